@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#include "app/Countdown.h"
+
+#include <cmath>
+
+namespace {
+const std::string ZeroText = " 00:00:00 ";
+}
+
+long long SecondsAfterAnchor(TDateTime value) { return std::llround((value - AnchorDay) * 86400.0); }
+
+void TCountdown::Restart() { FRemaining = FSetTime; }
+
+TTickResult TCountdown::Tick()
+{
+    TTickResult result;
+    if (FRemaining > AnchorDay) {
+        result.Text = FormatDigits(FRemaining);
+        // Counted in whole seconds and converted back each time, so no rounding error adds up
+        // from tick to tick, however long the countdown.
+        FRemaining = AnchorDay + static_cast<double>(SecondsAfterAnchor(FRemaining) - 1) / 86400.0;
+        FTimeUp = false;
+        return result;
+    }
+    result.Text = ZeroText;
+    result.Notify = !FTimeUp;
+    FTimeUp = true;
+    FBlinkPhase = !FBlinkPhase;
+    result.Inverse = !FBlinkPhase;
+    return result;
+}

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/Countdown.h"
+#include "app/Font.h"
+
+#include <QPoint>
+#include <QWidget>
+
+class BevelPanel;
+class QAction;
+class QLabel;
+class QMenu;
+class SecondTicker;
+class TrayIcon;
+
+// The main window: the countdown digits on a coloured panel, borderless and above all others,
+// with the context menu that drives the program and the tray icon that stands in for it.
+class TMainFm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMainFm(QWidget *parent = nullptr);
+    ~TMainFm() override;
+
+    // Components
+    BevelPanel *Panel1 = nullptr; // the coloured panel with its bevel
+    QLabel *Label1 = nullptr; // the digits; dragging them moves the window
+    SecondTicker *Timer1 = nullptr; // the one-second tick
+    QMenu *PopupMenu1 = nullptr; // the context menu of the window, the digits and the tray icon
+    QAction *N3 = nullptr, *N4 = nullptr, *N5 = nullptr, *N2 = nullptr, *N1 = nullptr,
+            *N14 = nullptr, *N12 = nullptr, *N13 = nullptr, *N7 = nullptr, *Options1 = nullptr,
+            *N6 = nullptr, *N16 = nullptr;
+    TrayIcon *TrayIcon1 = nullptr;
+    QWidget *SetTimeFm = nullptr; // the set-time dialog, once it exists
+    QWidget *OptionsFm = nullptr; // the options dialog, once it exists
+
+    // State
+    TCountdown FCountdown;
+    int FSavedTop = 0, FSavedLeft = 0; // position read at start-up, applied at every show
+    TFont FDisplayFont; // font of the digits
+    TColor FBackColor = clBlack; // colour of the panel behind the digits
+    QString FConfigPath; // "config.ini"
+    QString FLanguage; // name of the selected language section
+    QString FLanguagePath; // "language.ini"
+    QString FMsg1; // prefix of the tray hint
+    QString FMsg2; // time-up message
+
+    // Lays out the digits for the current display font and background colour.
+    void ApplyDisplaySettings();
+
+    // Menu commands and the tick
+    void N3Click(); // Restart
+    void N4Click(); // Pause
+    void N5Click(); // Resume
+    void N1Click(); // Set time
+    void N12Click(); // Show
+    void N13Click(); // Hide
+    void Options1Click(); // Options
+    void N16Click(); // Exit
+    void Timer1Timer();
+
+    // Pushes the window back onto the primary screen, as after a drag.
+    void KeepOnScreenNow();
+
+signals:
+    // The program is to end (Exit, or the window was closed).
+    void exitRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateComponents();
+    void CreateMenu();
+    void FormCreate();
+    void FormShow();
+    void EndProgram();
+    void SetDigitsColor(TColor color);
+
+    QPoint m_dragOffset; // where the digits were grabbed, relative to the window
+    bool m_dragging = false;
+    bool m_taskbarStatePending = false; // re-assert the taskbar state once the window is mapped
+};

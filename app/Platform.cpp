@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+#include "app/Platform.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#ifdef COUNTDOWN_HAVE_X11
+#include <xcb/xcb.h>
+#endif
+
+#include <cstdlib>
+#include <cstring>
+
+namespace Platform {
+
+void PreferPlaceableWindows()
+{
+    const bool wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    if (wayland && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
+#ifdef COUNTDOWN_HAVE_X11
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t *connection, const char *name)
+{
+    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+xcb_window_t RootOf(xcb_connection_t *connection, xcb_window_t window)
+{
+    const auto cookie = xcb_get_geometry(connection, window);
+    xcb_get_geometry_reply_t *reply = xcb_get_geometry_reply(connection, cookie, nullptr);
+    const xcb_window_t root = reply ? reply->root : xcb_window_t(XCB_WINDOW_NONE);
+    free(reply);
+    return root;
+}
+
+// Adds the skip-taskbar state both ways EWMH allows: to the property, which the window manager
+// reads when it maps the window (Qt merges its own states into it), and by a message to the
+// root window, for a window that is already mapped.
+void AddSkipTaskbarState(xcb_connection_t *connection, xcb_window_t window)
+{
+    const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skipTaskbar = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE)
+        return;
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1,
+                        &skipTaskbar);
+
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = state;
+    message.data.data32[0] = 1; // _NET_WM_STATE_ADD
+    message.data.data32[1] = skipTaskbar;
+    message.data.data32[3] = 1; // sent by a normal application
+    xcb_send_event(connection, 0, RootOf(connection, window),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+}
+
+} // namespace
+#endif
+
+void KeepOffTaskbar(QWidget *window)
+{
+#ifdef COUNTDOWN_HAVE_X11
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !window->windowHandle())
+        return;
+    AddSkipTaskbarState(x11->connection(), static_cast<xcb_window_t>(window->winId()));
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+} // namespace Platform

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+class QWidget;
+
+// The few things the desktops do differently, answered in one place.
+namespace Platform {
+
+// Before the application object exists: on a Wayland session run through XWayland, since
+// Wayland lets no program place its window or keep it above the others.
+void PreferPlaceableWindows();
+
+// Keeps `window` out of the taskbar. Qt's Tool flag does it on Windows and macOS; X11 window
+// managers forget the state whenever the window is hidden, so this is called at every show.
+void KeepOffTaskbar(QWidget *window);
+
+} // namespace Platform

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#include "app/AppTitle.h"
+#include "app/MainUt.h"
+#include "app/Platform.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    Platform::PreferPlaceableWindows();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("countdown-timer"));
+    // Hiding the window or closing a dialog must not end the program; Exit and closing do.
+    QApplication::setQuitOnLastWindowClosed(false);
+    SetApplicationTitle(QStringLiteral("Tarnovel倒计时专家V1.5"));
+
+    TMainFm MainFm;
+    MainFm.show();
+    return application.exec();
+}

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+#include "app/Countdown.h"
+
+#include <QTest>
+
+namespace {
+
+TDateTime OnAnchorDay(long long seconds) { return AnchorDay + seconds / 86400.0; }
+
+std::string Digits(long long seconds)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, " %02lld:%02lld:%02lld ", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    return text;
+}
+
+} // namespace
+
+class TestCountdown : public QObject {
+    Q_OBJECT
+private slots:
+    void countsEverySecondExactly_data();
+    void countsEverySecondExactly();
+    void blinksAndNotifiesOncePerTimeUp();
+    void restartWhileTimedOutCountsAgainAndNotifiesAgain();
+    void blinkPhaseCarriesOverIntoTheNextTimeUp();
+    void startTimeAtOrBeforeAnchorIsAlreadyUp_data();
+    void startTimeAtOrBeforeAnchorIsAlreadyUp();
+    void restartKeepsTimeUpUntilACountingTick();
+};
+
+void TestCountdown::countsEverySecondExactly_data()
+{
+    QTest::addColumn<long long>("seconds");
+    for (long long n : {1LL, 6LL, 2139LL, 2140LL, 2500LL, 86399LL})
+        QTest::addRow("%lld s", n) << n;
+}
+
+// N seconds give N counting ticks showing N, N-1, ..., 1, then the first time-up tick.
+void TestCountdown::countsEverySecondExactly()
+{
+    QFETCH(long long, seconds);
+    TCountdown clock;
+    clock.FSetTime = OnAnchorDay(seconds);
+    clock.Restart();
+    for (long long left = seconds; left >= 1; --left) {
+        const TTickResult tick = clock.Tick();
+        if (tick.Text != Digits(left) || tick.Inverse || tick.Notify)
+            QFAIL(qPrintable(QStringLiteral("tick for %1 s left showed '%2'")
+                                 .arg(left)
+                                 .arg(QString::fromStdString(tick.Text))));
+    }
+    const TTickResult up = clock.Tick();
+    QCOMPARE(up.Text, std::string(" 00:00:00 "));
+    QVERIFY(up.Notify);
+    QVERIFY(up.Inverse);
+    QCOMPARE(clock.FSetTime, OnAnchorDay(seconds)); // the clock never changes the start time
+}
+
+void TestCountdown::blinksAndNotifiesOncePerTimeUp()
+{
+    TCountdown clock;
+    clock.FSetTime = OnAnchorDay(1);
+    clock.Restart();
+    clock.Tick();
+    const bool expectedInverse[] = {true, false, true, false, true};
+    for (int i = 0; i < 5; ++i) {
+        const TTickResult tick = clock.Tick();
+        QCOMPARE(tick.Text, std::string(" 00:00:00 "));
+        QCOMPARE(tick.Inverse, expectedInverse[i]);
+        QCOMPARE(tick.Notify, i == 0);
+    }
+}
+
+void TestCountdown::restartWhileTimedOutCountsAgainAndNotifiesAgain()
+{
+    TCountdown clock;
+    clock.FSetTime = OnAnchorDay(2);
+    clock.Restart();
+    for (int i = 0; i < 4; ++i)
+        clock.Tick(); // 2, 1, up, up
+    clock.Restart();
+    QVERIFY(clock.FTimeUp); // kept until the next counting tick
+    QCOMPARE(clock.Tick().Text, Digits(2));
+    QVERIFY(!clock.FTimeUp);
+    QCOMPARE(clock.Tick().Text, Digits(1));
+    QVERIFY(clock.Tick().Notify);
+}
+
+// After three time-up ticks the phase is odd, so the next time-up starts with the normal colour.
+void TestCountdown::blinkPhaseCarriesOverIntoTheNextTimeUp()
+{
+    TCountdown clock;
+    clock.FSetTime = OnAnchorDay(1);
+    clock.Restart();
+    clock.Tick();
+    for (int i = 0; i < 3; ++i)
+        clock.Tick();
+    clock.Restart();
+    clock.Tick();
+    const TTickResult up = clock.Tick();
+    QVERIFY(up.Notify);
+    QVERIFY(!up.Inverse);
+}
+
+void TestCountdown::startTimeAtOrBeforeAnchorIsAlreadyUp_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::newRow("00:00:00 on the anchor day") << AnchorDay;
+    QTest::newRow("day 0 (no settings loaded)") << 0.0;
+    QTest::newRow("a day before the anchor") << AnchorDay - 1 + 0.5;
+}
+
+void TestCountdown::startTimeAtOrBeforeAnchorIsAlreadyUp()
+{
+    QFETCH(double, start);
+    TCountdown clock;
+    clock.FSetTime = start;
+    clock.Restart();
+    const TTickResult first = clock.Tick();
+    QCOMPARE(first.Text, std::string(" 00:00:00 "));
+    QVERIFY(first.Notify);
+}
+
+// A start time of 00:00:00 notifies only once, however often it restarts.
+void TestCountdown::restartKeepsTimeUpUntilACountingTick()
+{
+    TCountdown clock;
+    clock.FSetTime = AnchorDay;
+    clock.Restart();
+    QVERIFY(clock.Tick().Notify);
+    clock.Restart();
+    QVERIFY(!clock.Tick().Notify);
+}
+
+QTEST_APPLESS_MAIN(TestCountdown)
+#include "test_countdown.moc"
