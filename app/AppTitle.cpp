@@ -2,12 +2,15 @@
 #include "app/AppTitle.h"
 
 namespace {
-QString &Title()
-{
+QString &Title() {
     static QString title;
     return title;
 }
 } // namespace
 
-const QString &ApplicationTitle() { return Title(); }
-void SetApplicationTitle(const QString &title) { Title() = title; }
+const QString &ApplicationTitle() {
+    return Title();
+}
+void SetApplicationTitle(const QString &title) {
+    Title() = title;
+}

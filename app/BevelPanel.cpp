@@ -8,20 +8,17 @@
 
 BevelPanel::BevelPanel(QWidget *parent) : QWidget(parent) {}
 
-void BevelPanel::SetColor(TColor color)
-{
+void BevelPanel::SetColor(TColor color) {
     m_color = color;
     update();
 }
 
-void BevelPanel::FitAround(QWidget *child)
-{
+void BevelPanel::FitAround(QWidget *child) {
     child->move(FrameWidth, FrameWidth);
     resize(child->width() + 2 * FrameWidth, child->height() + 2 * FrameWidth);
 }
 
-void BevelPanel::paintEvent(QPaintEvent *)
-{
+void BevelPanel::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     const QPalette &colors = palette();
     painter.fillRect(rect(), ToQColor(m_color));

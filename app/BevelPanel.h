@@ -10,7 +10,7 @@ class BevelPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr int BorderWidth = 2; // the sunken outer border
-    static constexpr int BevelWidth = 2; // the raised bevel inside it
+    static constexpr int BevelWidth = 2;  // the raised bevel inside it
     static constexpr int FrameWidth = BorderWidth + BevelWidth;
 
     explicit BevelPanel(QWidget *parent = nullptr);

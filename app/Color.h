@@ -12,9 +12,19 @@ constexpr TColor clRed = 0x0000FF;
 constexpr TColor clNavy = 0x800000;
 
 // The digits blink between a colour and this one.
-constexpr TColor InverseColor(TColor c) { return 0xFFFFFF - c; }
+constexpr TColor InverseColor(TColor c) {
+    return 0xFFFFFF - c;
+}
 
-constexpr int RedOf(TColor c) { return c & 0xFF; }
-constexpr int GreenOf(TColor c) { return (c >> 8) & 0xFF; }
-constexpr int BlueOf(TColor c) { return (c >> 16) & 0xFF; }
-constexpr TColor RGBColor(int r, int g, int b) { return (b & 0xFF) << 16 | (g & 0xFF) << 8 | (r & 0xFF); }
+constexpr int RedOf(TColor c) {
+    return c & 0xFF;
+}
+constexpr int GreenOf(TColor c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr int BlueOf(TColor c) {
+    return (c >> 16) & 0xFF;
+}
+constexpr TColor RGBColor(int r, int g, int b) {
+    return (b & 0xFF) << 16 | (g & 0xFF) << 8 | (r & 0xFF);
+}

@@ -7,12 +7,15 @@ namespace {
 const std::string ZeroText = " 00:00:00 ";
 }
 
-long long SecondsAfterAnchor(TDateTime value) { return std::llround((value - AnchorDay) * 86400.0); }
+long long SecondsAfterAnchor(TDateTime value) {
+    return std::llround((value - AnchorDay) * 86400.0);
+}
 
-void TCountdown::Restart() { FRemaining = FSetTime; }
+void TCountdown::Restart() {
+    FRemaining = FSetTime;
+}
 
-TTickResult TCountdown::Tick()
-{
+TTickResult TCountdown::Tick() {
     TTickResult result;
     if (FRemaining > AnchorDay) {
         result.Text = FormatDigits(FRemaining);

@@ -7,19 +7,19 @@
 
 // What one tick asks the window to show.
 struct TTickResult {
-    std::string Text; // the digits text
+    std::string Text;     // the digits text
     bool Inverse = false; // draw the digits in the inverse colour
-    bool Notify = false; // raise the time-up notification now
+    bool Notify = false;  // raise the time-up notification now
 };
 
 // The countdown rules: start time, time left, one-second steps, the time-up state and its blinking.
 // It has no timer of its own; the window calls Tick once a second.
 class TCountdown {
 public:
-    TDateTime FSetTime = 0; // start time on the anchor day, in whole seconds
+    TDateTime FSetTime = 0;   // start time on the anchor day, in whole seconds
     TDateTime FRemaining = 0; // time still to run, on the anchor day
-    bool FTimeUp = false; // the time-up notification has already been asked for
-    bool FBlinkPhase = true; // phase of the blinking after time-up; never reset by Restart
+    bool FTimeUp = false;     // the time-up notification has already been asked for
+    bool FBlinkPhase = true;  // phase of the blinking after time-up; never reset by Restart
 
     void Restart();
     TTickResult Tick();

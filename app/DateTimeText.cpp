@@ -9,16 +9,16 @@ namespace {
 
 constexpr long long MsPerDay = 86'400'000;
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
-int DaysInMonth(int year, int month)
-{
+int DaysInMonth(int year, int month) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
 }
 
-std::string FormatHmsWith(TDateTime value, const char *pattern)
-{
+std::string FormatHmsWith(TDateTime value, const char *pattern) {
     const long long ms = MillisecondsOfDay(value);
     const int seconds = static_cast<int>(ms / 1000);
     char text[16];
@@ -31,19 +31,16 @@ class Scanner {
 public:
     explicit Scanner(const std::string &text) : m_text(text) {}
 
-    void SkipBlanks()
-    {
+    void SkipBlanks() {
         while (m_pos < m_text.size() && m_text[m_pos] == ' ')
             ++m_pos;
     }
-    bool AtEnd()
-    {
+    bool AtEnd() {
         SkipBlanks();
         return m_pos == m_text.size();
     }
     // Takes `c` after optional blanks; leaves the position alone when it is not there.
-    bool Take(char c)
-    {
+    bool Take(char c) {
         SkipBlanks();
         if (m_pos < m_text.size() && m_text[m_pos] == c) {
             ++m_pos;
@@ -52,8 +49,7 @@ public:
         return false;
     }
     // One or more digits after optional blanks; values too large to matter saturate.
-    std::optional<int> Number()
-    {
+    std::optional<int> Number() {
         SkipBlanks();
         const size_t start = m_pos;
         long long value = 0;
@@ -73,8 +69,7 @@ private:
 
 } // namespace
 
-std::optional<TDateTime> EncodeDate(int year, int month, int day)
-{
+std::optional<TDateTime> EncodeDate(int year, int month, int day) {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
         day > DaysInMonth(year, month))
         return std::nullopt;
@@ -87,18 +82,20 @@ std::optional<TDateTime> EncodeDate(int year, int month, int day)
     return static_cast<TDateTime>(days - 693'593);
 }
 
-long long MillisecondsOfDay(TDateTime value)
-{
+long long MillisecondsOfDay(TDateTime value) {
     const long long ms = std::llround(value * static_cast<double>(MsPerDay));
     return ((ms % MsPerDay) + MsPerDay) % MsPerDay;
 }
 
-std::string FormatDigits(TDateTime value) { return FormatHmsWith(value, " %02d:%02d:%02d "); }
+std::string FormatDigits(TDateTime value) {
+    return FormatHmsWith(value, " %02d:%02d:%02d ");
+}
 
-std::string FormatHms(TDateTime value) { return FormatHmsWith(value, "%02d:%02d:%02d"); }
+std::string FormatHms(TDateTime value) {
+    return FormatHmsWith(value, "%02d:%02d:%02d");
+}
 
-std::optional<TDateTime> ParseDateTime(const std::string &text)
-{
+std::optional<TDateTime> ParseDateTime(const std::string &text) {
     Scanner in(text);
     const auto year = in.Number();
     if (!year || !in.Take('-'))
@@ -130,7 +127,6 @@ std::optional<TDateTime> ParseDateTime(const std::string &text)
     return *date + (fields[0] * 3600 + fields[1] * 60 + fields[2]) / 86400.0;
 }
 
-std::optional<TDateTime> ParseAnchoredTime(const std::string &timeText)
-{
+std::optional<TDateTime> ParseAnchoredTime(const std::string &timeText) {
     return ParseDateTime(AnchorDayText + timeText);
 }

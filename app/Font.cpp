@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-int MulDiv(int a, int b, int c)
-{
+int MulDiv(int a, int b, int c) {
     if (c == 0)
         return -1;
     const std::int64_t product = static_cast<std::int64_t>(a) * b;
@@ -16,8 +15,7 @@ int MulDiv(int a, int b, int c)
     return static_cast<int>(negative ? -rounded : rounded);
 }
 
-bool TFont::operator==(const TFont &other) const
-{
+bool TFont::operator==(const TFont &other) const {
     return Name == other.Name && Charset == other.Charset && Color == other.Color &&
            Bold == other.Bold && Italic == other.Italic && Underline == other.Underline &&
            StrikeOut == other.StrikeOut && m_height == other.m_height &&

@@ -14,7 +14,7 @@ class TFont {
 public:
     explicit TFont(int pixelsPerInch = 96) : m_pixelsPerInch(pixelsPerInch) {}
 
-    QString Name; // face name
+    QString Name;    // face name
     int Charset = 1; // character set number (134 is GB2312, 0 Latin, 1 the default)
     TColor Color = clBlack;
     bool Bold = false;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/KeepOnScreen.h"
 
-QPoint KeepOnScreen(const QRect &window, const QSize &screen)
-{
+QPoint KeepOnScreen(const QRect &window, const QSize &screen) {
     int left = window.left();
     int top = window.top();
     if (left < 0)

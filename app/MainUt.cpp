@@ -10,30 +10,31 @@
 #include "app/QtFont.h"
 #include "app/SecondTicker.h"
 #include "app/TrayIcon.h"
+#include "language/LanguageFile.h"
+#include "settings/Config.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
 
+#include <functional>
+
 namespace {
 
 const QString SampleDigits = QStringLiteral(" 00:00:00 ");
 
-QString ExecutableFolder() { return QCoreApplication::applicationDirPath() + QLatin1Char('/'); }
-
-int ScreenPixelsPerInch()
-{
+int ScreenPixelsPerInch() {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? static_cast<int>(screen->logicalDotsPerInchY() + 0.5) : 96;
 }
 
 // A font object with the platform's defaults, as a new font starts.
-TFont NewDefaultFont()
-{
+TFont NewDefaultFont() {
     const QFont platform = QApplication::font();
     TFont font(ScreenPixelsPerInch());
     font.Name = platform.family();
@@ -43,17 +44,19 @@ TFont NewDefaultFont()
 
 } // namespace
 
-TMainFm::TMainFm(QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
-{
+QString TMainFm::DefaultProfileFolder() {
+    return QCoreApplication::applicationDirPath();
+}
+
+TMainFm::TMainFm(const QString &profileFolder, QWidget *parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
     CreateComponents();
-    FormCreate();
+    FormCreate(profileFolder);
 }
 
 TMainFm::~TMainFm() = default;
 
-void TMainFm::CreateComponents()
-{
+void TMainFm::CreateComponents() {
     setWindowTitle(QStringLiteral("计时器"));
     setCursor(Qt::PointingHandCursor);
     QFont windowFont(QStringLiteral("Times New Roman"));
@@ -91,22 +94,19 @@ void TMainFm::CreateComponents()
     connect(Label1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(Label1->mapToGlobal(at)); });
 
-    TrayIcon1 = new TrayIcon(QIcon(QStringLiteral(":/icons/countdown-timer.png")), PopupMenu1, this);
+    TrayIcon1 =
+        new TrayIcon(QIcon(QStringLiteral(":/icons/countdown-timer.png")), PopupMenu1, this);
 }
 
-void TMainFm::CreateMenu()
-{
+void TMainFm::CreateMenu() {
     PopupMenu1 = new QMenu(this);
     const auto item = [this](const QString &caption, void (TMainFm::*handler)()) {
         QAction *action = PopupMenu1->addAction(caption);
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    const auto separator = [this] {
-        QAction *action = PopupMenu1->addSeparator();
-        action->setText(QStringLiteral("-"));
-        return action;
-    };
+    // A separator's "-" caption is its kind; Qt would draw the text beside the line.
+    const auto separator = [this] { return PopupMenu1->addSeparator(); };
     N3 = item(QStringLiteral("重新开始"), &TMainFm::N3Click);
     N4 = item(QStringLiteral("暂停计时"), &TMainFm::N4Click);
     N5 = item(QStringLiteral("继续计时"), &TMainFm::N5Click);
@@ -121,12 +121,19 @@ void TMainFm::CreateMenu()
     N16 = item(QStringLiteral("退出程序"), &TMainFm::N16Click);
 }
 
-void TMainFm::FormCreate()
-{
-    Guarded([this] {
-        FLanguagePath = ExecutableFolder() + QStringLiteral("language.ini");
+void TMainFm::FormCreate(const QString &profileFolder) {
+    Guarded([this, &profileFolder] {
+        const QDir folder(profileFolder);
+        FLanguagePath = folder.filePath(QStringLiteral("language.ini"));
+        try {
+            EnsureLanguageFile(FLanguagePath);
+        } catch (const TLanguageFileError &) {
+            // A folder we cannot write to: the texts come from the copy inside the program.
+            FLanguagePath = EmbeddedLanguagePath();
+        }
         FDisplayFont = NewDefaultFont();
-        FConfigPath = ExecutableFolder() + QStringLiteral("config.ini");
+        FConfigPath = folder.filePath(QStringLiteral("config.ini"));
+        LoadConfig();
         FCountdown.FBlinkPhase = true;
         FCountdown.FTimeUp = false;
         // The window is a Tool window (no taskbar button); X11 needs more at every show.
@@ -135,17 +142,17 @@ void TMainFm::FormCreate()
     });
 }
 
-void TMainFm::FormShow()
-{
+void TMainFm::FormShow() {
     Guarded([this] {
         move(FSavedLeft, FSavedTop);
         ApplyDisplaySettings();
+        KeepSavedPositionVisible();
+        ApplyLanguage(FLanguage);
         N3Click();
     });
 }
 
-void TMainFm::ApplyDisplaySettings()
-{
+void TMainFm::ApplyDisplaySettings() {
     Label1->setText(SampleDigits);
     Label1->setFont(ToQFont(FDisplayFont));
     SetDigitsColor(FDisplayFont.Color);
@@ -157,15 +164,84 @@ void TMainFm::ApplyDisplaySettings()
     Label1->setText(QString::fromStdString(FormatDigits(FCountdown.FSetTime)));
 }
 
-void TMainFm::SetDigitsColor(TColor color)
-{
+void TMainFm::ApplyLanguage(const QString &section) {
+    Guarded([this, &section] {
+        const QHash<QString, QAction *> menuItems = {
+            {QStringLiteral("MainFm.N3.Caption"), N3},
+            {QStringLiteral("MainFm.N4.Caption"), N4},
+            {QStringLiteral("MainFm.N5.Caption"), N5},
+            {QStringLiteral("MainFm.N2.Caption"), N2},
+            {QStringLiteral("MainFm.N1.Caption"), N1},
+            {QStringLiteral("MainFm.N14.Caption"), N14},
+            {QStringLiteral("MainFm.N12.Caption"), N12},
+            {QStringLiteral("MainFm.N13.Caption"), N13},
+            {QStringLiteral("MainFm.N7.Caption"), N7},
+            {QStringLiteral("MainFm.Options1.Caption"), Options1},
+            {QStringLiteral("MainFm.N6.Caption"), N6},
+            {QStringLiteral("MainFm.N16.Caption"), N16},
+        };
+        // Each text is applied as soon as it is read, so an error keeps those before it.
+        for (const TCaption &caption : ReadCaptions(FLanguagePath, section)) {
+            if (caption.Key == QLatin1String("Title"))
+                SetApplicationTitle(caption.Text);
+            else if (caption.Key == QLatin1String("MainFm.Caption"))
+                setWindowTitle(caption.Text);
+            else if (caption.Key == QLatin1String("Msg1"))
+                FMsg1 = caption.Text;
+            else if (caption.Key == QLatin1String("Msg2"))
+                FMsg2 = caption.Text;
+            else if (QAction *item = menuItems.value(caption.Key))
+                caption.IsSeparator ? item->setSeparator(true) : item->setText(caption.Text);
+            else if (CaptionSink)
+                CaptionSink(caption.Key, caption.Text);
+        }
+    });
+}
+
+void TMainFm::LoadConfig() {
+    Guarded([this] {
+        if (FConfigPath.isEmpty())
+            return;
+        TConfigValues values{FSavedTop,  FSavedLeft,          FDisplayFont,
+                             FBackColor, FCountdown.FSetTime, FLanguage};
+        LoadConfigFile(FConfigPath, values);
+        FSavedTop = values.Top;
+        FSavedLeft = values.Left;
+        FDisplayFont = values.Font;
+        FBackColor = values.BackColor;
+        FCountdown.FSetTime = values.SetTime;
+        FLanguage = values.Language;
+    });
+}
+
+void TMainFm::SaveConfig() {
+    if (m_configSaved || FConfigPath.isEmpty())
+        return;
+    m_configSaved = true;
+    Guarded([this] {
+        SaveConfigFile(FConfigPath,
+                       {y(), x(), FDisplayFont, FBackColor, FCountdown.FSetTime, FLanguage});
+    });
+}
+
+// A saved position that would put the window off every screen (a monitor was unplugged since)
+// opens it at the top-left corner instead; one that shows any part of it is kept.
+void TMainFm::KeepSavedPositionVisible() {
+    const QRect window(QPoint(FSavedLeft, FSavedTop), size());
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen->geometry().intersects(window))
+            return;
+    FSavedLeft = FSavedTop = 0;
+    move(0, 0);
+}
+
+void TMainFm::SetDigitsColor(TColor color) {
     QPalette colors = Label1->palette();
     colors.setColor(QPalette::WindowText, ToQColor(color));
     Label1->setPalette(colors);
 }
 
-void TMainFm::N3Click()
-{
+void TMainFm::N3Click() {
     Guarded([this] {
         Timer1->stop();
         FCountdown.Restart();
@@ -173,18 +249,15 @@ void TMainFm::N3Click()
     });
 }
 
-void TMainFm::N4Click()
-{
+void TMainFm::N4Click() {
     Guarded([this] { Timer1->stop(); });
 }
 
-void TMainFm::N5Click()
-{
+void TMainFm::N5Click() {
     Guarded([this] { Timer1->start(); });
 }
 
-void TMainFm::N1Click()
-{
+void TMainFm::N1Click() {
     Guarded([this] {
         if (SetTimeFm) {
             SetTimeFm->show();
@@ -194,8 +267,7 @@ void TMainFm::N1Click()
     });
 }
 
-void TMainFm::N12Click()
-{
+void TMainFm::N12Click() {
     Guarded([this] {
         show();
         raise();
@@ -203,13 +275,11 @@ void TMainFm::N12Click()
     });
 }
 
-void TMainFm::N13Click()
-{
+void TMainFm::N13Click() {
     Guarded([this] { hide(); });
 }
 
-void TMainFm::Options1Click()
-{
+void TMainFm::Options1Click() {
     Guarded([this] {
         if (OptionsFm) {
             OptionsFm->show();
@@ -219,19 +289,19 @@ void TMainFm::Options1Click()
     });
 }
 
-void TMainFm::N16Click()
-{
-    Guarded([this] { EndProgram(); });
+void TMainFm::N16Click() {
+    Guarded([this] {
+        SaveConfig();
+        EndProgram();
+    });
 }
 
-void TMainFm::EndProgram()
-{
+void TMainFm::EndProgram() {
     emit exitRequested();
     QCoreApplication::quit();
 }
 
-void TMainFm::Timer1Timer()
-{
+void TMainFm::Timer1Timer() {
     Guarded([this] {
         TrayIcon1->SetHint(FMsg1 + Label1->text());
         const TTickResult tick = FCountdown.Tick();
@@ -245,15 +315,13 @@ void TMainFm::Timer1Timer()
     });
 }
 
-void TMainFm::KeepOnScreenNow()
-{
+void TMainFm::KeepOnScreenNow() {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen)
         move(KeepOnScreen(frameGeometry(), screen->geometry().size()));
 }
 
-void TMainFm::showEvent(QShowEvent *event)
-{
+void TMainFm::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
@@ -262,15 +330,14 @@ void TMainFm::showEvent(QShowEvent *event)
     FormShow();
 }
 
-void TMainFm::closeEvent(QCloseEvent *event)
-{
+void TMainFm::closeEvent(QCloseEvent *event) {
     QWidget::closeEvent(event);
+    SaveConfig();
     // A Tool window does not end the program by itself; closing this one must.
     EndProgram();
 }
 
-bool TMainFm::eventFilter(QObject *watched, QEvent *event)
-{
+bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && m_taskbarStatePending &&
         isVisible()) {
         m_taskbarStatePending = false;

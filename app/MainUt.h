@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <functional>
+
 class BevelPanel;
 class QAction;
 class QLabel;
@@ -19,44 +21,56 @@ class TrayIcon;
 class TMainFm : public QWidget {
     Q_OBJECT
 public:
-    explicit TMainFm(QWidget *parent = nullptr);
+    // The profile files live in `profileFolder` (the executable's folder unless told otherwise).
+    explicit TMainFm(const QString &profileFolder = DefaultProfileFolder(),
+                     QWidget *parent = nullptr);
+    static QString DefaultProfileFolder();
     ~TMainFm() override;
 
     // Components
-    BevelPanel *Panel1 = nullptr; // the coloured panel with its bevel
-    QLabel *Label1 = nullptr; // the digits; dragging them moves the window
+    BevelPanel *Panel1 = nullptr;   // the coloured panel with its bevel
+    QLabel *Label1 = nullptr;       // the digits; dragging them moves the window
     SecondTicker *Timer1 = nullptr; // the one-second tick
-    QMenu *PopupMenu1 = nullptr; // the context menu of the window, the digits and the tray icon
+    QMenu *PopupMenu1 = nullptr;    // the context menu of the window, the digits and the tray icon
     QAction *N3 = nullptr, *N4 = nullptr, *N5 = nullptr, *N2 = nullptr, *N1 = nullptr,
             *N14 = nullptr, *N12 = nullptr, *N13 = nullptr, *N7 = nullptr, *Options1 = nullptr,
             *N6 = nullptr, *N16 = nullptr;
     TrayIcon *TrayIcon1 = nullptr;
     QWidget *SetTimeFm = nullptr; // the set-time dialog, once it exists
     QWidget *OptionsFm = nullptr; // the options dialog, once it exists
+    // Takes the dialogs' texts ("SetTimeFm.Caption", ...) once the dialogs exist.
+    std::function<void(const QString &key, const QString &text)> CaptionSink;
 
     // State
     TCountdown FCountdown;
     int FSavedTop = 0, FSavedLeft = 0; // position read at start-up, applied at every show
-    TFont FDisplayFont; // font of the digits
-    TColor FBackColor = clBlack; // colour of the panel behind the digits
-    QString FConfigPath; // "config.ini"
-    QString FLanguage; // name of the selected language section
-    QString FLanguagePath; // "language.ini"
-    QString FMsg1; // prefix of the tray hint
-    QString FMsg2; // time-up message
+    TFont FDisplayFont;                // font of the digits
+    TColor FBackColor = clBlack;       // colour of the panel behind the digits
+    QString FConfigPath;               // "config.ini"
+    QString FLanguage;                 // name of the selected language section
+    QString FLanguagePath;             // "language.ini"
+    QString FMsg1;                     // prefix of the tray hint
+    QString FMsg2;                     // time-up message
 
     // Lays out the digits for the current display font and background colour.
     void ApplyDisplaySettings();
+    // Sets the application title, the captions of the three windows and the two messages from
+    // one section of "language.ini"; missing texts take their defaults.
+    void ApplyLanguage(const QString &section);
+    // Reads "config.ini" into the fields; a missing file or key gives the defaults.
+    void LoadConfig();
+    // Writes the fields to "config.ini", once per run: later calls do nothing. Never fails.
+    void SaveConfig();
 
     // Menu commands and the tick
-    void N3Click(); // Restart
-    void N4Click(); // Pause
-    void N5Click(); // Resume
-    void N1Click(); // Set time
-    void N12Click(); // Show
-    void N13Click(); // Hide
+    void N3Click();       // Restart
+    void N4Click();       // Pause
+    void N5Click();       // Resume
+    void N1Click();       // Set time
+    void N12Click();      // Show
+    void N13Click();      // Hide
     void Options1Click(); // Options
-    void N16Click(); // Exit
+    void N16Click();      // Exit
     void Timer1Timer();
 
     // Pushes the window back onto the primary screen, as after a drag.
@@ -74,12 +88,14 @@ protected:
 private:
     void CreateComponents();
     void CreateMenu();
-    void FormCreate();
+    void FormCreate(const QString &profileFolder);
     void FormShow();
     void EndProgram();
+    void KeepSavedPositionVisible();
     void SetDigitsColor(TColor color);
 
     QPoint m_dragOffset; // where the digits were grabbed, relative to the window
     bool m_dragging = false;
     bool m_taskbarStatePending = false; // re-assert the taskbar state once the window is mapped
+    bool m_configSaved = false;         // the settings are written once, however the program ends
 };

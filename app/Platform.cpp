@@ -8,14 +8,19 @@
 #ifdef COUNTDOWN_HAVE_X11
 #include <xcb/xcb.h>
 #endif
+#ifdef Q_OS_UNIX
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
 
 namespace Platform {
 
-void PreferPlaceableWindows()
-{
+void PreferPlaceableWindows() {
     const bool wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
     if (wayland && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
@@ -24,8 +29,7 @@ void PreferPlaceableWindows()
 #ifdef COUNTDOWN_HAVE_X11
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t *connection, const char *name)
-{
+xcb_atom_t Atom(xcb_connection_t *connection, const char *name) {
     const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name);
     xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
@@ -33,8 +37,7 @@ xcb_atom_t Atom(xcb_connection_t *connection, const char *name)
     return atom;
 }
 
-xcb_window_t RootOf(xcb_connection_t *connection, xcb_window_t window)
-{
+xcb_window_t RootOf(xcb_connection_t *connection, xcb_window_t window) {
     const auto cookie = xcb_get_geometry(connection, window);
     xcb_get_geometry_reply_t *reply = xcb_get_geometry_reply(connection, cookie, nullptr);
     const xcb_window_t root = reply ? reply->root : xcb_window_t(XCB_WINDOW_NONE);
@@ -45,8 +48,7 @@ xcb_window_t RootOf(xcb_connection_t *connection, xcb_window_t window)
 // Adds the skip-taskbar state both ways EWMH allows: to the property, which the window manager
 // reads when it maps the window (Qt merges its own states into it), and by a message to the
 // root window, for a window that is already mapped.
-void AddSkipTaskbarState(xcb_connection_t *connection, xcb_window_t window)
-{
+void AddSkipTaskbarState(xcb_connection_t *connection, xcb_window_t window) {
     const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
     const xcb_atom_t skipTaskbar = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE)
@@ -71,8 +73,7 @@ void AddSkipTaskbarState(xcb_connection_t *connection, xcb_window_t window)
 } // namespace
 #endif
 
-void KeepOffTaskbar(QWidget *window)
-{
+void KeepOffTaskbar(QWidget *window) {
 #ifdef COUNTDOWN_HAVE_X11
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !window->windowHandle())
@@ -82,5 +83,36 @@ void KeepOffTaskbar(QWidget *window)
     Q_UNUSED(window);
 #endif
 }
+
+#ifdef Q_OS_UNIX
+namespace {
+int signalPipe[2] = {-1, -1};
+
+// Async-signal-safe: only writes one byte for the event loop to pick up.
+void WakeEventLoop(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+} // namespace
+
+void OnTerminationRequest(std::function<void()> handler) {
+    if (signalPipe[0] != -1 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [handler = std::move(handler)] {
+        char byte;
+        [[maybe_unused]] const auto read = ::read(signalPipe[0], &byte, 1);
+        handler();
+    });
+    struct sigaction action {};
+    action.sa_handler = WakeEventLoop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signalNumber, &action, nullptr);
+}
+#else
+void OnTerminationRequest(std::function<void()>) {}
+#endif
 
 } // namespace Platform

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 // The few things the desktops do differently, answered in one place.
@@ -13,5 +15,9 @@ void PreferPlaceableWindows();
 // Keeps `window` out of the taskbar. Qt's Tool flag does it on Windows and macOS; X11 window
 // managers forget the state whenever the window is hidden, so this is called at every show.
 void KeepOffTaskbar(QWidget *window);
+
+// Calls `handler` on the event loop when the program is told to end from outside (SIGTERM,
+// SIGINT, SIGHUP on Unix), never inside the signal handler itself.
+void OnTerminationRequest(std::function<void()> handler);
 
 } // namespace Platform

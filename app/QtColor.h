@@ -5,5 +5,9 @@
 
 #include <QColor>
 
-inline QColor ToQColor(TColor c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
-inline TColor FromQColor(const QColor &c) { return RGBColor(c.red(), c.green(), c.blue()); }
+inline QColor ToQColor(TColor c) {
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+inline TColor FromQColor(const QColor &c) {
+    return RGBColor(c.red(), c.green(), c.blue());
+}

@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-QFont ToQFont(const TFont &font)
-{
+QFont ToQFont(const TFont &font) {
     QFont qfont;
     if (!font.Name.isEmpty())
         qfont.setFamily(font.Name);
@@ -19,8 +18,7 @@ QFont ToQFont(const TFont &font)
     return qfont;
 }
 
-TFont FromQFont(const QFont &qfont, const TFont &base)
-{
+TFont FromQFont(const QFont &qfont, const TFont &base) {
     TFont font = base;
     font.Name = qfont.family();
     if (qfont.pixelSize() > 0)

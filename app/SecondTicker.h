@@ -25,8 +25,8 @@ private:
     void scheduleNext();
     void fire();
 
-    QTimer m_timer; // single-shot, re-armed for each tick's deadline
-    QElapsedTimer m_clock; // monotonic time since start()
+    QTimer m_timer;          // single-shot, re-armed for each tick's deadline
+    QElapsedTimer m_clock;   // monotonic time since start()
     qint64 m_ticksFired = 0; // ticks since start()
     bool m_running = false;
 };

@@ -5,8 +5,7 @@
 
 #include <QApplication>
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     Platform::PreferPlaceableWindows();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("countdown-timer"));
@@ -15,6 +14,13 @@ int main(int argc, char *argv[])
     SetApplicationTitle(QStringLiteral("Tarnovel倒计时专家V1.5"));
 
     TMainFm MainFm;
+    // Settings are also kept when the session ends or the program is told to stop from outside.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &MainFm,
+                     [&MainFm] { MainFm.SaveConfig(); });
+    Platform::OnTerminationRequest([&MainFm] {
+        MainFm.SaveConfig();
+        QCoreApplication::quit();
+    });
     MainFm.show();
     return application.exec();
 }

@@ -19,8 +19,7 @@ struct TickErrors {
     double worstMs = 0;
     double lastMs = 0;
 
-    void Record(qint64 elapsedNs)
-    {
+    void Record(qint64 elapsedNs) {
         ++ticks;
         lastMs = (elapsedNs - ticks * 1'000'000'000LL) / 1e6;
         if (std::abs(lastMs) > std::abs(worstMs))
@@ -30,8 +29,7 @@ struct TickErrors {
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

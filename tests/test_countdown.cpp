@@ -5,10 +5,11 @@
 
 namespace {
 
-TDateTime OnAnchorDay(long long seconds) { return AnchorDay + seconds / 86400.0; }
+TDateTime OnAnchorDay(long long seconds) {
+    return AnchorDay + seconds / 86400.0;
+}
 
-std::string Digits(long long seconds)
-{
+std::string Digits(long long seconds) {
     char text[64];
     std::snprintf(text, sizeof text, " %02lld:%02lld:%02lld ", seconds / 3600, seconds / 60 % 60,
                   seconds % 60);
@@ -30,16 +31,14 @@ private slots:
     void restartKeepsTimeUpUntilACountingTick();
 };
 
-void TestCountdown::countsEverySecondExactly_data()
-{
+void TestCountdown::countsEverySecondExactly_data() {
     QTest::addColumn<long long>("seconds");
     for (long long n : {1LL, 6LL, 2139LL, 2140LL, 2500LL, 86399LL})
         QTest::addRow("%lld s", n) << n;
 }
 
 // N seconds give N counting ticks showing N, N-1, ..., 1, then the first time-up tick.
-void TestCountdown::countsEverySecondExactly()
-{
+void TestCountdown::countsEverySecondExactly() {
     QFETCH(long long, seconds);
     TCountdown clock;
     clock.FSetTime = OnAnchorDay(seconds);
@@ -58,8 +57,7 @@ void TestCountdown::countsEverySecondExactly()
     QCOMPARE(clock.FSetTime, OnAnchorDay(seconds)); // the clock never changes the start time
 }
 
-void TestCountdown::blinksAndNotifiesOncePerTimeUp()
-{
+void TestCountdown::blinksAndNotifiesOncePerTimeUp() {
     TCountdown clock;
     clock.FSetTime = OnAnchorDay(1);
     clock.Restart();
@@ -73,8 +71,7 @@ void TestCountdown::blinksAndNotifiesOncePerTimeUp()
     }
 }
 
-void TestCountdown::restartWhileTimedOutCountsAgainAndNotifiesAgain()
-{
+void TestCountdown::restartWhileTimedOutCountsAgainAndNotifiesAgain() {
     TCountdown clock;
     clock.FSetTime = OnAnchorDay(2);
     clock.Restart();
@@ -89,8 +86,7 @@ void TestCountdown::restartWhileTimedOutCountsAgainAndNotifiesAgain()
 }
 
 // After three time-up ticks the phase is odd, so the next time-up starts with the normal colour.
-void TestCountdown::blinkPhaseCarriesOverIntoTheNextTimeUp()
-{
+void TestCountdown::blinkPhaseCarriesOverIntoTheNextTimeUp() {
     TCountdown clock;
     clock.FSetTime = OnAnchorDay(1);
     clock.Restart();
@@ -104,16 +100,14 @@ void TestCountdown::blinkPhaseCarriesOverIntoTheNextTimeUp()
     QVERIFY(!up.Inverse);
 }
 
-void TestCountdown::startTimeAtOrBeforeAnchorIsAlreadyUp_data()
-{
+void TestCountdown::startTimeAtOrBeforeAnchorIsAlreadyUp_data() {
     QTest::addColumn<double>("start");
     QTest::newRow("00:00:00 on the anchor day") << AnchorDay;
     QTest::newRow("day 0 (no settings loaded)") << 0.0;
     QTest::newRow("a day before the anchor") << AnchorDay - 1 + 0.5;
 }
 
-void TestCountdown::startTimeAtOrBeforeAnchorIsAlreadyUp()
-{
+void TestCountdown::startTimeAtOrBeforeAnchorIsAlreadyUp() {
     QFETCH(double, start);
     TCountdown clock;
     clock.FSetTime = start;
@@ -124,8 +118,7 @@ void TestCountdown::startTimeAtOrBeforeAnchorIsAlreadyUp()
 }
 
 // A start time of 00:00:00 notifies only once, however often it restarts.
-void TestCountdown::restartKeepsTimeUpUntilACountingTick()
-{
+void TestCountdown::restartKeepsTimeUpUntilACountingTick() {
     TCountdown clock;
     clock.FSetTime = AnchorDay;
     clock.Restart();

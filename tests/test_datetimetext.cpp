@@ -14,8 +14,7 @@ private slots:
     void parsesTheFixedForm();
 };
 
-void TestDateTimeText::encodesCalendarDates_data()
-{
+void TestDateTimeText::encodesCalendarDates_data() {
     QTest::addColumn<int>("year");
     QTest::addColumn<int>("month");
     QTest::addColumn<int>("day");
@@ -28,8 +27,7 @@ void TestDateTimeText::encodesCalendarDates_data()
     QTest::newRow("day 0") << 2010 << 5 << 0 << -1.0;
 }
 
-void TestDateTimeText::encodesCalendarDates()
-{
+void TestDateTimeText::encodesCalendarDates() {
     QFETCH(int, year);
     QFETCH(int, month);
     QFETCH(int, day);
@@ -41,24 +39,29 @@ void TestDateTimeText::encodesCalendarDates()
         QCOMPARE(date.value_or(-1), expected);
 }
 
-void TestDateTimeText::formatsDigitsAndStartTime_data()
-{
+void TestDateTimeText::formatsDigitsAndStartTime_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("digits");
     QTest::addColumn<QString>("hms");
     const double second = 1 / 86400.0;
-    QTest::newRow("anchor midnight") << AnchorDay << " 00:00:00 " << "00:00:00";
-    QTest::newRow("day 0") << 0.0 << " 00:00:00 " << "00:00:00";
-    QTest::newRow("01:02:03") << AnchorDay + 3723 * second << " 01:02:03 " << "01:02:03";
-    QTest::newRow("23:59:59") << AnchorDay + 86399 * second << " 23:59:59 " << "23:59:59";
+    QTest::newRow("anchor midnight") << AnchorDay << " 00:00:00 "
+                                     << "00:00:00";
+    QTest::newRow("day 0") << 0.0 << " 00:00:00 "
+                           << "00:00:00";
+    QTest::newRow("01:02:03") << AnchorDay + 3723 * second << " 01:02:03 "
+                              << "01:02:03";
+    QTest::newRow("23:59:59") << AnchorDay + 86399 * second << " 23:59:59 "
+                              << "23:59:59";
     // Rounded to the millisecond first, then whole seconds are taken.
-    QTest::newRow("0.9996 s rounds up") << AnchorDay + 0.9996 * second << " 00:00:01 " << "00:00:01";
-    QTest::newRow("1.4996 s stays 1") << AnchorDay + 1.4996 * second << " 00:00:01 " << "00:00:01";
-    QTest::newRow("date ignored") << 12.25 << " 06:00:00 " << "06:00:00";
+    QTest::newRow("0.9996 s rounds up") << AnchorDay + 0.9996 * second << " 00:00:01 "
+                                        << "00:00:01";
+    QTest::newRow("1.4996 s stays 1") << AnchorDay + 1.4996 * second << " 00:00:01 "
+                                      << "00:00:01";
+    QTest::newRow("date ignored") << 12.25 << " 06:00:00 "
+                                  << "06:00:00";
 }
 
-void TestDateTimeText::formatsDigitsAndStartTime()
-{
+void TestDateTimeText::formatsDigitsAndStartTime() {
     QFETCH(double, value);
     QFETCH(QString, digits);
     QFETCH(QString, hms);
@@ -66,10 +69,9 @@ void TestDateTimeText::formatsDigitsAndStartTime()
     QCOMPARE(QString::fromStdString(FormatHms(value)), hms);
 }
 
-void TestDateTimeText::parsesTheFixedForm_data()
-{
+void TestDateTimeText::parsesTheFixedForm_data() {
     QTest::addColumn<QString>("time"); // put behind "2010-05-21 "
-    QTest::addColumn<int>("seconds"); // -1: refused
+    QTest::addColumn<int>("seconds");  // -1: refused
     QTest::newRow("full") << "01:02:03" << 3723;
     QTest::newRow("one-digit hours") << "1:02:03" << 3723;
     QTest::newRow("no seconds") << "5:30" << 19800;
@@ -89,8 +91,7 @@ void TestDateTimeText::parsesTheFixedForm_data()
     QTest::newRow("huge number") << "99999999999999999999" << -1;
 }
 
-void TestDateTimeText::parsesTheFixedForm()
-{
+void TestDateTimeText::parsesTheFixedForm() {
     QFETCH(QString, time);
     QFETCH(int, seconds);
     const auto parsed = ParseAnchoredTime(time.toStdString());

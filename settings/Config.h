@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/Color.h"
+#include "app/DateTimeText.h"
+#include "app/Font.h"
+
+#include <QString>
+
+// What "config.ini" remembers between runs.
+struct TConfigValues {
+    int Top = 0; // window position
+    int Left = 0;
+    TFont Font;                 // font of the digits
+    TColor BackColor = clBlack; // colour behind the digits
+    TDateTime SetTime = 0;      // start time on the anchor day
+    QString Language;           // name of the language section
+};
+
+// Reads every key over `values`, each with its default when missing. A bad value spoils only its
+// own key: an invalid start time gives the default one. Never fails.
+void LoadConfigFile(const QString &path, TConfigValues &values);
+
+// Writes every key in order. Throws TIniWriteError on the first key that cannot be written; the
+// file is then as the last successful write left it.
+void SaveConfigFile(const QString &path, const TConfigValues &values);
+
+// A face name cut to what the font structures of the settings hold: 31 bytes of the profile
+// encoding (GB18030), never inside a character.
+QString CutFaceName(const QString &name);
