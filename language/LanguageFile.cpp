@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#include "language/LanguageFile.h"
+
+#include "settings/IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+struct TCaptionKey {
+    const char *Key;
+    const char *Default; // nullptr: a menu separator, not read
+};
+
+// The keys in file order, with the texts used when a key or the whole section is missing:
+// English, except the two messages.
+const TCaptionKey CaptionKeys[] = {
+    {"Title", "Tarnovel Countdown Timer V1.5"},
+    {"MainFm.Caption", "&Countdown timer"},
+    {"MainFm.N3.Caption", "&Restart"},
+    {"MainFm.N4.Caption", "&Pause"},
+    {"MainFm.N5.Caption", "&Resume"},
+    {"MainFm.N2.Caption", nullptr},
+    {"MainFm.N1.Caption", "&Set time"},
+    {"MainFm.N14.Caption", nullptr},
+    {"MainFm.N12.Caption", "&Show"},
+    {"MainFm.N13.Caption", "&Hide"},
+    {"MainFm.N7.Caption", nullptr},
+    {"MainFm.Options1.Caption", "&Options"},
+    {"MainFm.N6.Caption", nullptr},
+    {"MainFm.N16.Caption", "&Exit"},
+    {"OptionsFm.Caption", "Options"},
+    {"OptionsFm.Label1.Caption", "Font "},
+    {"OptionsFm.Label2.Caption", "Language "},
+    {"OptionsFm.Label3.Caption", "Background color "},
+    {"OptionsFm.BitBtn1.Caption", "&Ok "},
+    {"OptionsFm.BitBtn2.Caption", "&Cancel "},
+    {"SetTimeFm.Caption", "Set time"},
+    {"SetTimeFm.Label1.Caption", "Time "},
+    {"SetTimeFm.BitBtn1.Caption", "&Ok "},
+    {"SetTimeFm.BitBtn2.Caption", "&Cancel "},
+    {"Msg1", "倒计时还剩： "},
+    {"Msg2", "定时间到。"},
+};
+
+} // namespace
+
+QString EmbeddedLanguagePath() {
+    return QStringLiteral(":/language/language.ini");
+}
+
+void EnsureLanguageFile(const QString &path) {
+    if (QFile::exists(path))
+        return;
+    QFile embedded(EmbeddedLanguagePath());
+    if (!embedded.open(QIODevice::ReadOnly))
+        throw TLanguageFileError("the embedded language file is missing");
+    // Written whole or not at all, so a crash never leaves a half file that would then be kept.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(embedded.readAll()) != embedded.size() ||
+        !file.commit())
+        throw TLanguageFileError("cannot write " + path.toStdString());
+}
+
+QList<TCaption> ReadCaptions(const QString &path, const QString &section) {
+    const TIniFile file(path);
+    QList<TCaption> captions;
+    for (const TCaptionKey &entry : CaptionKeys) {
+        const QString key = QString::fromUtf8(entry.Key);
+        if (!entry.Default)
+            captions.append({key, QStringLiteral("-"), true});
+        else
+            captions.append({key, file.ReadString(section, key, QString::fromUtf8(entry.Default))});
+    }
+    return captions;
+}

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+// Raised when the default language file cannot be written.
+class TLanguageFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One interface text that a language section sets.
+struct TCaption {
+    QString Key;              // e.g. "MainFm.N3.Caption"
+    QString Text;             // the section's text, or the default less its trailing blanks
+    bool IsSeparator = false; // menu separators are always "-", whatever the file says
+};
+
+// Where the default language file is carried inside the program; it reads like any file.
+QString EmbeddedLanguagePath();
+
+// Writes the embedded default to `path`, byte for byte, unless a file is already there (even an
+// incomplete one is never touched). Throws TLanguageFileError when it cannot be written.
+void EnsureLanguageFile(const QString &path);
+
+// Every text of the section in the file's key order, each with its default when missing.
+QList<TCaption> ReadCaptions(const QString &path, const QString &section);

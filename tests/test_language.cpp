@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+#include "language/LanguageFile.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The default file's lines, as a person reads them.
+const char *const ChineseLines[] = {
+    "[简体中文]",
+    "Title = 'Tarnovel倒计时专家V1.5'",
+    "MainFm.Caption = '倒计时器'",
+    "MainFm.N3.Caption = '重新开始'",
+    "MainFm.N4.Caption = '暂停计时'",
+    "MainFm.N5.Caption = '继续计时'",
+    "MainFm.N2.Caption = '-'",
+    "MainFm.N1.Caption = '设定时间'",
+    "MainFm.N14.Caption = '-'",
+    "MainFm.N12.Caption = '显示界面'",
+    "MainFm.N13.Caption = '隐藏界面'",
+    "MainFm.N7.Caption = '-'",
+    "MainFm.Options1.Caption = '选项'",
+    "MainFm.N6.Caption = '-'",
+    "MainFm.N16.Caption = '退出程序'",
+    "OptionsFm.Caption = '选项'",
+    "OptionsFm.Label1.Caption = '字体  '",
+    "OptionsFm.Label2.Caption = '语言  '",
+    "OptionsFm.Label3.Caption = '背景颜色 '",
+    "OptionsFm.BitBtn1.Caption = '确定 '",
+    "OptionsFm.BitBtn2.Caption = '取消 '",
+    "SetTimeFm.Caption = '设定时间'",
+    "SetTimeFm.Label1.Caption = '时间 '",
+    "SetTimeFm.BitBtn1.Caption = '确定 '",
+    "SetTimeFm.BitBtn2.Caption = '取消 '",
+    "Msg1 = 倒计时还剩： ",
+    "Msg2 = 定时间到。",
+};
+const char *const EnglishLines[] = {
+    "[English]",
+    "Title = 'Tarnovel Countdown Timer V1.5'",
+    "MainFm.Caption = '&Countdown timer'",
+    "MainFm.N3.Caption = '&Restart'",
+    "MainFm.N4.Caption = '&Pause'",
+    "MainFm.N5.Caption = '&Resume'",
+    "MainFm.N2.Caption = '-'",
+    "MainFm.N1.Caption = '&Set time'",
+    "MainFm.N14.Caption = '-'",
+    "MainFm.N12.Caption = '&Show'",
+    "MainFm.N13.Caption = '&Hide'",
+    "MainFm.N7.Caption = '-'",
+    "MainFm.Options1.Caption = '&Options'",
+    "MainFm.N6.Caption = '-'",
+    "MainFm.N16.Caption = '&Exit'",
+    "OptionsFm.Caption = 'Options'",
+    "OptionsFm.Label1.Caption = 'Font '",
+    "OptionsFm.Label2.Caption = 'Language '",
+    "OptionsFm.Label3.Caption = 'Background color '",
+    "OptionsFm.BitBtn1.Caption = '&Ok '",
+    "OptionsFm.BitBtn2.Caption = '&Cancel '",
+    "SetTimeFm.Caption = 'Set time'",
+    "SetTimeFm.Label1.Caption = 'Time '",
+    "SetTimeFm.BitBtn1.Caption = '&Ok '",
+    "SetTimeFm.BitBtn2.Caption = '&Cancel '",
+    "Msg1 = 'Time left: ' ",
+    "Msg2 = 'Timeout. '",
+};
+
+QString TextOf(const QList<TCaption> &captions, const QString &key)
+{
+    for (const TCaption &caption : captions)
+        if (caption.Key == key)
+            return caption.Text;
+    return QStringLiteral("<missing>");
+}
+
+} // namespace
+
+class TestLanguage : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+    void writesTheDefaultFileByteForByte();
+    void neverOverwritesAnExistingFile();
+    void unwritableFolderRaises();
+    void readsEachSection_data();
+    void readsEachSection();
+    void separatorsStayWhateverTheFileSays();
+    void readsUtf8Files();
+
+private:
+    QString Path() const { return m_dir->filePath(QStringLiteral("language.ini")); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestLanguage::writesTheDefaultFileByteForByte()
+{
+    EnsureLanguageFile(Path());
+    QFile file(Path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.size(), 1716);
+    QCOMPARE(bytes.left(12), QByteArray::fromHex("5BBCF2CCE5D6D0CEC45D0D0A"));
+
+    QList<QByteArray> lines = bytes.split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray()); // the file ends in a line break
+    QCOMPARE(lines.size(), 63);
+    QStringList expected;
+    for (const char *line : ChineseLines)
+        expected << QString::fromUtf8(line);
+    for (const char *line : EnglishLines)
+        expected << QString::fromUtf8(line);
+    for (int i = 0; i < 9; ++i)
+        expected << QString();
+    QStringDecoder gbk("GB18030");
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QVERIFY2(lines[i].endsWith('\r'), qPrintable(QString::number(i)));
+        lines[i].chop(1);
+        QCOMPARE(QString(gbk(lines[i])), expected[i]);
+        QVERIFY(!gbk.hasError());
+    }
+}
+
+void TestLanguage::neverOverwritesAnExistingFile()
+{
+    QFile file(Path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Mine]\n");
+    file.close();
+    EnsureLanguageFile(Path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("[Mine]\n"));
+}
+
+void TestLanguage::unwritableFolderRaises()
+{
+    // Below a regular file nothing can be written, not even by root.
+    QFile blocker(m_dir->filePath(QStringLiteral("file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY_THROWS_EXCEPTION(TLanguageFileError,
+                             EnsureLanguageFile(blocker.fileName() + QStringLiteral("/language.ini")));
+    // The copy inside the program still serves the texts.
+    QCOMPARE(TextOf(ReadCaptions(EmbeddedLanguagePath(), QStringLiteral("简体中文")),
+                    QStringLiteral("MainFm.N3.Caption")),
+             QStringLiteral("重新开始"));
+}
+
+void TestLanguage::readsEachSection_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Chinese menu") << "简体中文" << "MainFm.N16.Caption" << "退出程序";
+    QTest::newRow("Chinese hint prefix loses its blank") << "简体中文" << "Msg1" << "倒计时还剩：";
+    QTest::newRow("Chinese label keeps quoted blanks")
+        << "简体中文" << "OptionsFm.Label1.Caption" << "字体  ";
+    QTest::newRow("English accelerator") << "English" << "MainFm.N3.Caption" << "&Restart";
+    QTest::newRow("English hint prefix keeps its quoted blank")
+        << "English" << "Msg1" << "Time left: ";
+    QTest::newRow("English message") << "English" << "Msg2" << "Timeout. ";
+    QTest::newRow("section names ignore case") << "ENGLISH" << "Title"
+                                               << "Tarnovel Countdown Timer V1.5";
+    QTest::newRow("unknown section: English default") << "Klingon" << "MainFm.N3.Caption"
+                                                      << "&Restart";
+    QTest::newRow("unknown section: default less its blank")
+        << "Klingon" << "OptionsFm.Label3.Caption" << "Background color";
+    QTest::newRow("unknown section: Chinese prefix") << "Klingon" << "Msg1" << "倒计时还剩：";
+    QTest::newRow("unknown section: Chinese message") << "Klingon" << "Msg2" << "定时间到。";
+}
+
+void TestLanguage::readsEachSection()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    EnsureLanguageFile(Path());
+    QCOMPARE(TextOf(ReadCaptions(Path(), section), key), text);
+}
+
+void TestLanguage::separatorsStayWhateverTheFileSays()
+{
+    QFile file(Path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[English]\r\nMainFm.N2.Caption = 'Look at me'\r\nMainFm.N3.Caption = 'Again'\r\n");
+    file.close();
+    const QList<TCaption> captions = ReadCaptions(Path(), QStringLiteral("English"));
+    QCOMPARE(captions.size(), 26);
+    int separators = 0;
+    for (const TCaption &caption : captions) {
+        if (caption.IsSeparator) {
+            ++separators;
+            QCOMPARE(caption.Text, QStringLiteral("-"));
+        }
+    }
+    QCOMPARE(separators, 4);
+    QCOMPARE(TextOf(captions, QStringLiteral("MainFm.N3.Caption")), QStringLiteral("Again"));
+}
+
+void TestLanguage::readsUtf8Files()
+{
+    QFile file(Path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("[日本語]\nMainFm.N3.Caption = 'リスタート'\n").toUtf8());
+    file.close();
+    QCOMPARE(TextOf(ReadCaptions(Path(), QStringLiteral("日本語")), QStringLiteral("MainFm.N3.Caption")),
+             QStringLiteral("リスタート"));
+}
+
+QTEST_APPLESS_MAIN(TestLanguage)
+#include "test_language.moc"
