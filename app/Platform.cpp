@@ -75,8 +75,10 @@ void AddSkipTaskbarState(xcb_connection_t *connection, xcb_window_t window) {
 
 void KeepOffTaskbar(QWidget *window) {
 #ifdef COUNTDOWN_HAVE_X11
+    // Other platforms (offscreen among them) may still answer the X11 interface, without a server.
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window->windowHandle())
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection() ||
+        !window->windowHandle())
         return;
     AddSkipTaskbarState(x11->connection(), static_cast<xcb_window_t>(window->winId()));
 #else

@@ -1,0 +1,354 @@
+// SPDX-License-Identifier: MIT
+#include "app/AppTitle.h"
+#include "app/BevelPanel.h"
+#include "app/MainUt.h"
+#include "app/SecondTicker.h"
+#include "app/TrayIcon.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QPoint SavedPosition(100, 50);
+
+TDateTime OnAnchorDay(long long seconds) {
+    return AnchorDay + seconds / 86400.0;
+}
+
+// Profile files of the windows under test, away from the build folder.
+QString ProfileFolder() {
+    static QTemporaryDir folder;
+    return folder.path();
+}
+
+// A window that never writes its settings, opens at SavedPosition and counts down `seconds`.
+// The show sequence has not run yet: set what it should see, then show().
+std::unique_ptr<TMainFm> NewWindow(long long seconds) {
+    auto window = std::make_unique<TMainFm>(ProfileFolder());
+    window->FConfigPath.clear();
+    window->FSavedLeft = SavedPosition.x();
+    window->FSavedTop = SavedPosition.y();
+    window->FCountdown.FSetTime = OnAnchorDay(seconds);
+    window->FDisplayFont.Color = 0x00C06030;
+    return window;
+}
+
+// A window after its show sequence. The language texts are applied by that sequence, so the
+// messages and the title are set after it.
+std::unique_ptr<TMainFm> ShownWindow(long long seconds) {
+    auto window = NewWindow(seconds);
+    window->show();
+    window->FMsg1 = QStringLiteral("倒计时还剩：");
+    window->FMsg2 = QStringLiteral("时间到了！");
+    SetApplicationTitle(QStringLiteral("倒计时器"));
+    return window;
+}
+
+void Tick(TMainFm &window, int times = 1) {
+    for (int i = 0; i < times; ++i)
+        window.Timer1Timer();
+}
+
+QColor DigitsColor(const TMainFm &window) {
+    return window.Label1->palette().color(QPalette::WindowText);
+}
+
+QSize PrimaryScreenSize() {
+    return QGuiApplication::primaryScreen()->geometry().size();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void menuHoldsTheCommandsInOrder();
+    void windowIsABorderlessToolAboveOthers();
+
+    void pauseStopsTheTimerAndFreezesTheTimeLeft();
+    void resumeContinuesFromTheFrozenTime();
+    void restartCountsAgainFromTheStartTime_data();
+    void restartCountsAgainFromTheStartTime();
+
+    void trayHintLagsTheDigitsByOneTick();
+    void oneBalloonPerTimeUp();
+    void noTimeAtAllGivesOneBalloonOverRestarts();
+
+    void countingTicksShowTheFontColour();
+    void timeUpTicksBlinkStartingWithTheInverse();
+
+    void layoutFitsThePanelAroundTheDigits_data();
+    void layoutFitsThePanelAroundTheDigits();
+    void showPlacesTheWindowAtTheSavedPosition_data();
+    void showPlacesTheWindowAtTheSavedPosition();
+    void showWhileVisibleKeepsTheCountAndPosition();
+    void hiddenWindowKeepsCounting();
+    void hideThenShowReturnsToTheSavedPositionAndRestarts();
+
+    void exitCommandRequestsExit();
+    void closingTheWindowRequestsExit();
+
+    void keepOnScreenNowPullsTheWindowOntoThePrimaryScreen();
+};
+
+void TestMainWindow::menuHoldsTheCommandsInOrder() {
+    const auto w = NewWindow(0);
+    const QList<QAction *> expected = {w->N3,  w->N4,  w->N5, w->N2,       w->N1, w->N14,
+                                       w->N12, w->N13, w->N7, w->Options1, w->N6, w->N16};
+    QCOMPARE(w->PopupMenu1->actions(), expected);
+
+    const QString separator = QStringLiteral("<separator>");
+    QStringList captions;
+    for (const QAction *action : w->PopupMenu1->actions())
+        captions << (action->isSeparator() ? separator : action->text());
+    const QStringList expectedCaptions = {QStringLiteral("重新开始"),
+                                          QStringLiteral("暂停计时"),
+                                          QStringLiteral("继续计时"),
+                                          separator,
+                                          QStringLiteral("&Set time"),
+                                          separator,
+                                          QStringLiteral("显示界面"),
+                                          QStringLiteral("隐藏界面"),
+                                          separator,
+                                          QStringLiteral("&Options"),
+                                          separator,
+                                          QStringLiteral("退出程序")};
+    QCOMPARE(captions, expectedCaptions);
+}
+
+void TestMainWindow::windowIsABorderlessToolAboveOthers() {
+    const auto w = NewWindow(0);
+    QCOMPARE(w->windowType(), Qt::Tool);
+    QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(w->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(w->Label1->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void TestMainWindow::pauseStopsTheTimerAndFreezesTheTimeLeft() {
+    const auto w = ShownWindow(10);
+    QVERIFY(w->Timer1->isActive());
+    Tick(*w, 2);
+    w->N4Click();
+    QVERIFY(!w->Timer1->isActive());
+    QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(8));
+    QCOMPARE(w->Label1->text(), QStringLiteral(" 00:00:09 "));
+}
+
+void TestMainWindow::resumeContinuesFromTheFrozenTime() {
+    const auto w = ShownWindow(10);
+    Tick(*w, 2);
+    w->N4Click();
+    w->N5Click();
+    QVERIFY(w->Timer1->isActive());
+    Tick(*w);
+    QCOMPARE(w->Label1->text(), QStringLiteral(" 00:00:08 "));
+    QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(7));
+}
+
+void TestMainWindow::restartCountsAgainFromTheStartTime_data() {
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("while counting") << false;
+    QTest::newRow("while paused") << true;
+}
+
+void TestMainWindow::restartCountsAgainFromTheStartTime() {
+    QFETCH(bool, paused);
+    const auto w = ShownWindow(10);
+    Tick(*w, 3);
+    if (paused)
+        w->N4Click();
+    w->N3Click();
+    QVERIFY(w->Timer1->isActive());
+    QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(10));
+    Tick(*w);
+    QCOMPARE(w->Label1->text(), QStringLiteral(" 00:00:10 "));
+}
+
+void TestMainWindow::trayHintLagsTheDigitsByOneTick() {
+    const auto w = ShownWindow(6);
+    Tick(*w);
+    QCOMPARE(w->TrayIcon1->Hint(), QStringLiteral("倒计时还剩： 00:00:06 "));
+    QCOMPARE(w->Label1->text(), QStringLiteral(" 00:00:06 "));
+    Tick(*w);
+    QCOMPARE(w->TrayIcon1->Hint(), QStringLiteral("倒计时还剩： 00:00:06 "));
+    QCOMPARE(w->Label1->text(), QStringLiteral(" 00:00:05 "));
+}
+
+void TestMainWindow::oneBalloonPerTimeUp() {
+    const auto w = ShownWindow(2);
+    QSignalSpy balloons(w->TrayIcon1, &TrayIcon::balloonShown);
+    Tick(*w, 2);
+    QCOMPARE(balloons.count(), 0);
+    Tick(*w, 5);
+    QCOMPARE(balloons.count(), 1);
+    QCOMPARE(balloons.at(0).at(0).toString(), QStringLiteral("倒计时器"));
+    QCOMPARE(balloons.at(0).at(1).toString(), QStringLiteral("\n时间到了！\n\n"));
+
+    w->N3Click();
+    Tick(*w, 2);
+    QCOMPARE(balloons.count(), 1);
+    Tick(*w, 5);
+    QCOMPARE(balloons.count(), 2);
+}
+
+void TestMainWindow::noTimeAtAllGivesOneBalloonOverRestarts() {
+    const auto w = ShownWindow(0);
+    QSignalSpy balloons(w->TrayIcon1, &TrayIcon::balloonShown);
+    Tick(*w);
+    QCOMPARE(balloons.count(), 1);
+    for (int restart = 0; restart < 2; ++restart) {
+        w->N3Click();
+        Tick(*w, 3);
+    }
+    QCOMPARE(balloons.count(), 1);
+}
+
+void TestMainWindow::countingTicksShowTheFontColour() {
+    const auto w = ShownWindow(10);
+    QCOMPARE(DigitsColor(*w), QColor(0x30, 0x60, 0xC0));
+    w->FDisplayFont.Color = 0x0000FF;
+    QCOMPARE(DigitsColor(*w), QColor(0x30, 0x60, 0xC0)); // not before the next tick
+    Tick(*w);
+    QCOMPARE(DigitsColor(*w), QColor(0xFF, 0x00, 0x00));
+    Tick(*w);
+    QCOMPARE(DigitsColor(*w), QColor(0xFF, 0x00, 0x00));
+}
+
+void TestMainWindow::timeUpTicksBlinkStartingWithTheInverse() {
+    const auto w = ShownWindow(1);
+    Tick(*w);
+    QCOMPARE(DigitsColor(*w), QColor(0x30, 0x60, 0xC0));
+    const QColor inverse(0xCF, 0x9F, 0x3F);
+    const QList<QColor> blinking = {inverse, QColor(0x30, 0x60, 0xC0), inverse};
+    for (const QColor &expected : blinking) {
+        Tick(*w);
+        QCOMPARE(DigitsColor(*w), expected);
+    }
+    w->FDisplayFont.Color = 0x00FFFF; // yellow, whose inverse is blue
+    Tick(*w);
+    QCOMPARE(DigitsColor(*w), QColor(0xFF, 0xFF, 0x00));
+    Tick(*w);
+    QCOMPARE(DigitsColor(*w), QColor(0x00, 0x00, 0xFF));
+}
+
+void TestMainWindow::layoutFitsThePanelAroundTheDigits_data() {
+    QTest::addColumn<int>("points");
+    QTest::addColumn<long long>("seconds");
+    QTest::addColumn<QString>("digits");
+    QTest::newRow("small font") << 8 << 3723LL << QStringLiteral(" 01:02:03 ");
+    QTest::newRow("large font") << 48 << 86399LL << QStringLiteral(" 23:59:59 ");
+}
+
+void TestMainWindow::layoutFitsThePanelAroundTheDigits() {
+    QFETCH(int, points);
+    QFETCH(long long, seconds);
+    QFETCH(QString, digits);
+    const auto w = NewWindow(seconds);
+    w->FDisplayFont.SetSize(points);
+    w->show();
+    QCOMPARE(w->Label1->parentWidget(), w->Panel1);
+    QCOMPARE(w->Panel1->pos(), QPoint(0, 0));
+    QCOMPARE(w->Label1->pos(), QPoint(4, 4));
+    QCOMPARE(w->Panel1->size(), w->Label1->size() + QSize(8, 8));
+    QCOMPARE(w->size(), w->Panel1->size());
+    QCOMPARE(w->Label1->text(), digits);
+}
+
+void TestMainWindow::showPlacesTheWindowAtTheSavedPosition_data() {
+    QTest::addColumn<QPoint>("saved");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("on screen") << QPoint(100, 50) << QPoint(100, 50);
+    QTest::newRow("partly off screen is kept") << QPoint(-50, -20) << QPoint(-50, -20);
+    QTest::newRow("off every screen") << QPoint(5000, 5000) << QPoint(0, 0);
+}
+
+void TestMainWindow::showPlacesTheWindowAtTheSavedPosition() {
+    QFETCH(QPoint, saved);
+    QFETCH(QPoint, expected);
+    const auto w = NewWindow(10);
+    w->FSavedLeft = saved.x();
+    w->FSavedTop = saved.y();
+    w->show();
+    QCOMPARE(w->pos(), expected);
+    QCOMPARE(QPoint(w->FSavedLeft, w->FSavedTop), expected);
+}
+
+void TestMainWindow::showWhileVisibleKeepsTheCountAndPosition() {
+    const auto w = ShownWindow(10);
+    Tick(*w, 3);
+    w->move(200, 150);
+    w->N12Click();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->pos(), QPoint(200, 150));
+    QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(7));
+}
+
+void TestMainWindow::hiddenWindowKeepsCounting() {
+    const auto w = ShownWindow(10);
+    Tick(*w);
+    w->N13Click();
+    QVERIFY(!w->isVisible());
+    QVERIFY(w->Timer1->isActive());
+    Tick(*w);
+    QCOMPARE(w->TrayIcon1->Hint(), QStringLiteral("倒计时还剩： 00:00:10 "));
+    Tick(*w);
+    QCOMPARE(w->TrayIcon1->Hint(), QStringLiteral("倒计时还剩： 00:00:09 "));
+}
+
+void TestMainWindow::hideThenShowReturnsToTheSavedPositionAndRestarts() {
+    const auto w = ShownWindow(10);
+    Tick(*w, 3);
+    w->N4Click();
+    w->move(200, 150);
+    w->N13Click();
+    w->N12Click();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->pos(), SavedPosition);
+    QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(10));
+    QCOMPARE(w->Label1->text(), QStringLiteral(" 00:00:10 "));
+    QVERIFY(w->Timer1->isActive());
+}
+
+void TestMainWindow::exitCommandRequestsExit() {
+    const auto w = ShownWindow(10);
+    QSignalSpy exits(w.get(), &TMainFm::exitRequested);
+    w->N16Click();
+    QCOMPARE(exits.count(), 1);
+}
+
+void TestMainWindow::closingTheWindowRequestsExit() {
+    const auto w = ShownWindow(10);
+    QSignalSpy exits(w.get(), &TMainFm::exitRequested);
+    QVERIFY(w->close());
+    QCOMPARE(exits.count(), 1);
+}
+
+void TestMainWindow::keepOnScreenNowPullsTheWindowOntoThePrimaryScreen() {
+    const auto w = ShownWindow(10);
+    const QSize screen = PrimaryScreenSize();
+
+    w->move(-50, -20);
+    w->KeepOnScreenNow();
+    QCOMPARE(w->pos(), QPoint(0, 0));
+
+    w->move(screen.width() - 10, screen.height() - 10);
+    w->KeepOnScreenNow();
+    QCOMPARE(w->pos(), QPoint(screen.width() - w->width(), screen.height() - w->height()));
+
+    w->move(30, 40);
+    w->KeepOnScreenNow();
+    QCOMPARE(w->pos(), QPoint(30, 40));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
