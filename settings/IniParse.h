@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+// Where one line of a profile file sits among the file's bytes.
+struct TLineSpan {
+    qsizetype Start;      // its first byte
+    qsizetype ContentEnd; // end of its text: before its "\r\n" or "\n"
+    qsizetype Next;       // after its line break; the file's size for a last line without one
+};
+
+// The lines of bytes[from..]. A line break is "\n" or "\r\n"; in UTF-8 and GB18030 a 0x0A byte
+// is always a line feed, never part of a longer character, so lines can be cut before decoding.
+QList<TLineSpan> SplitLines(QByteArrayView bytes, qsizetype from);
+
+// The line break the file uses, judged by its first one; "\r\n" when it has none.
+QByteArray LineBreakOf(QByteArrayView bytes);
+
+// Spaces and tabs.
+QStringView TrimBlanks(QStringView text);
+
+// Section and key names match without regard to the case of ASCII letters only.
+bool SameName(QStringView a, QStringView b);
+QString FoldName(QStringView name);
+
+// The name in a "[Name]" line; nothing for any other line.
+std::optional<QStringView> SectionNameOf(QStringView line);
+
+// The key of a "Key=Value" line; nothing for a comment (';' or '#') or a line without '='.
+std::optional<QStringView> KeyOf(QStringView line);
+
+// A key line's value as read: blanks around it removed, then one pair of enclosing quotes.
+QString ValueOf(QStringView line);
+
+// A "[Name]" line and the lines after it, up to the next one.
+struct TIniSection {
+    QStringView Name;
+    qsizetype Header; // index of the "[Name]" line
+    qsizetype End;    // one past the section's last line
+};
+
+// Every section in file order; the views point into lines.
+QList<TIniSection> ParseSections(const QStringList &lines);
+
+// The first section so named, or -1.
+qsizetype FindSection(const QList<TIniSection> &sections, QStringView name);
+
+// The index of the first line of the section holding the key, or -1.
+qsizetype FindKey(const QStringList &lines, const TIniSection &section, QStringView key);
+
+// The section's last line that is not blank (its header at least): new keys go after it.
+qsizetype LastFilledLine(const QStringList &lines, const TIniSection &section);
+
+// An integer as profile files write it: optional blanks, an optional sign, then decimal digits or
+// hexadecimal ones behind "$", "x", "X", "0x" or "0X", and nothing after. Hexadecimal takes up to
+// 8 significant digits, 80000000..FFFFFFFF wrapping to negative. Nothing for any other text.
+std::optional<int> ParseProfileInteger(QStringView text);

@@ -1,0 +1,487 @@
+// SPDX-License-Identifier: MIT
+#include "settings/IniFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray Bytes(const char *text, qsizetype size) {
+    return QByteArray(text, size);
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void readString_data();
+    void readString();
+    void readMissingOrUnreadableFile();
+    void readInteger_data();
+    void readInteger();
+    void readSections();
+    void writeString_data();
+    void writeString();
+    void writeInteger();
+    void writeKeepsPermissions();
+    void writeRefusesForgingText_data();
+    void writeRefusesForgingText();
+    void writeFailureLeavesFileAsItWas();
+    void writeIntoReadOnlyFolder();
+    void hostileFiles();
+
+private:
+    QString Path(const QString &name = QStringLiteral("test.ini")) const {
+        return m_dir->filePath(name);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestIniFile::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestIniFile::readString_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("defaultValue");
+    QTest::addColumn<QString>("expected");
+
+    const QString d = QStringLiteral("dflt");
+    QTest::newRow("plain") << QByteArray("[S]\nk=abc\n") << "S"
+                           << "k" << d << "abc";
+    QTest::newRow("blanks around name and value") << QByteArray("[S]\n \tk \t= \tabc  \t\n") << "S"
+                                                  << "k" << d << "abc";
+    QTest::newRow("blanks inside kept") << QByteArray("[S]\nk=a  b\n") << "S"
+                                        << "k" << d << "a  b";
+    QTest::newRow("single quotes keep blanks") << QByteArray("[S]\nk='A  '\n") << "S"
+                                               << "k" << d << "A  ";
+    QTest::newRow("double quotes keep blanks") << QByteArray("[S]\nk=  \" B \"  \n") << "S"
+                                               << "k" << d << " B ";
+    QTest::newRow("one pair of quotes only") << QByteArray("[S]\nk=''x''\n") << "S"
+                                             << "k" << d << "'x'";
+    QTest::newRow("mismatched quotes kept") << QByteArray("[S]\nk='x\"\n") << "S"
+                                            << "k" << d << "'x\"";
+    QTest::newRow("lone quote kept") << QByteArray("[S]\nk='\n") << "S"
+                                     << "k" << d << "'";
+    QTest::newRow("empty quotes") << QByteArray("[S]\nk=\"\"\n") << "S"
+                                  << "k" << d << "";
+    QTest::newRow("empty value") << QByteArray("[S]\nk=\n") << "S"
+                                 << "k" << d << "";
+    QTest::newRow("blank value") << QByteArray("[S]\nk=  \t\n") << "S"
+                                 << "k" << d << "";
+    QTest::newRow("value holds '='") << QByteArray("[S]\nk=a=b\n") << "S"
+                                     << "k" << d << "a=b";
+    QTest::newRow("ASCII case ignored") << QByteArray("[Main]\nFontName=x\n") << "MAIN"
+                                        << "fontname" << d << "x";
+    QTest::newRow("non-ASCII case kept")
+        << QByteArray("[\xC3\x84]\nk=1\n") << QString::fromUtf8("\xC3\xA4") << "k" << d << d;
+    QTest::newRow("non-ASCII exact")
+        << QByteArray("[\xC3\x84]\n\xC3\x84=1\n") << QString::fromUtf8("\xC3\x84")
+        << QString::fromUtf8("\xC3\x84") << d << "1";
+    QTest::newRow("blanks around section name") << QByteArray("  [ S ]  ; note\nk=1\n") << "S"
+                                                << "k" << d << "1";
+    QTest::newRow("blanks around asked names") << QByteArray("[S]\nk=1\n") << " S "
+                                               << "\tk " << d << "1";
+    QTest::newRow("CRLF") << QByteArray("[S]\r\nk=v\r\n") << "S"
+                          << "k" << d << "v";
+    QTest::newRow("last line without break") << QByteArray("[S]\nk=v") << "S"
+                                             << "k" << d << "v";
+    QTest::newRow("first key wins") << QByteArray("[S]\nk=1\nK=2\n") << "S"
+                                    << "k" << d << "1";
+    QTest::newRow("first section wins") << QByteArray("[S]\nk=1\n[s]\nk=2\n") << "S"
+                                        << "k" << d << "1";
+    QTest::newRow("comments are no keys") << QByteArray("[S]\n;k=1\n  # k=2\nk=3\n") << "S"
+                                          << "k" << d << "3";
+    QTest::newRow("line without '=' is no key") << QByteArray("[S]\nk\nk=1\n") << "S"
+                                                << "k" << d << "1";
+    QTest::newRow("key of another section") << QByteArray("[A]\nk=1\n[B]\nj=2\n") << "B"
+                                            << "k" << d << d;
+    QTest::newRow("key before any section") << QByteArray("k=1\n[S]\n") << "S"
+                                            << "k" << d << d;
+    QTest::newRow("missing section") << QByteArray("[A]\nk=1\n") << "S"
+                                     << "k" << d << d;
+    QTest::newRow("default loses trailing spaces") << QByteArray("[S]\n") << "S"
+                                                   << "k"
+                                                   << "Font "
+                                                   << "Font";
+    QTest::newRow("default keeps leading spaces") << QByteArray("[S]\n") << "S"
+                                                  << "k"
+                                                  << " Font  "
+                                                  << " Font";
+    QTest::newRow("UTF-8") << QByteArray("[S]\nk=\xE4\xB8\xAD\xE6\x96\x87\n") << "S"
+                           << "k" << d << QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87");
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF[S]\r\nk=v\r\n") << "S"
+                                    << "k" << d << "v";
+    QTest::newRow("GB18030") << QByteArray("[\xD6\xD0]\r\nk=\xD6\xD0\xCE\xC4\r\n")
+                             << QString::fromUtf8("\xE4\xB8\xAD") << "k" << d
+                             << QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87");
+}
+
+void TestIniFile::readString() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, defaultValue);
+    QFETCH(QString, expected);
+    WriteBytes(Path(), file);
+    QCOMPARE(TIniFile(Path()).ReadString(section, key, defaultValue), expected);
+}
+
+void TestIniFile::readMissingOrUnreadableFile() {
+    TIniFile missing(Path());
+    QCOMPARE(missing.ReadString("S", "k", "Font "), QString("Font"));
+    QCOMPARE(missing.ReadInteger("S", "k", 9), 9);
+    TIniFile folder(m_dir->path()); // a folder, not a file
+    QCOMPARE(folder.ReadString("S", "k", "d"), QString("d"));
+    QStringList sections{"junk"};
+    folder.ReadSections(sections);
+    QVERIFY(sections.isEmpty());
+    if (QFile::exists("/dev/zero")) // endless bytes: not a profile
+        QCOMPARE(TIniFile("/dev/zero").ReadString("S", "k", "d"), QString("d"));
+}
+
+void TestIniFile::readInteger_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("expected");
+
+    const int d = 7; // the default
+    QTest::newRow("decimal") << "31" << 31;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("leading zeros") << "00012" << 12;
+    QTest::newRow("plus") << "+5" << 5;
+    QTest::newRow("minus") << "-5" << -5;
+    QTest::newRow("leading blanks in quotes") << "' \t-5'" << -5;
+    QTest::newRow("0x") << "0x1F" << 31;
+    QTest::newRow("0X") << "0X1f" << 31;
+    QTest::newRow("$") << "$1F" << 31;
+    QTest::newRow("x") << "x1F" << 31;
+    QTest::newRow("X") << "X1F" << 31;
+    QTest::newRow("-0x") << "-0x1F" << -31;
+    QTest::newRow("+$") << "+$1F" << 31;
+    QTest::newRow("-$") << "-$1F" << -31;
+    QTest::newRow("$FFFFFFFF") << "$FFFFFFFF" << -1;
+    QTest::newRow("0x80000000") << "0x80000000" << INT_MIN;
+    QTest::newRow("0x7FFFFFFF") << "0x7FFFFFFF" << INT_MAX;
+    QTest::newRow("-0x80000000") << "-0x80000000" << INT_MIN;
+    QTest::newRow("hex leading zeros don't count") << "0x00000000001F" << 31;
+    QTest::newRow("int32 max") << "2147483647" << INT_MAX;
+    QTest::newRow("int32 min") << "-2147483648" << INT_MIN;
+    QTest::newRow("9 hex digits") << "0x100000000" << d;
+    QTest::newRow("above int32") << "2147483648" << d;
+    QTest::newRow("below int32") << "-2147483649" << d;
+    QTest::newRow("huge") << "99999999999999999999999" << d;
+    QTest::newRow("trailing text") << "12abc" << d;
+    QTest::newRow("trailing blank in quotes") << "'5 '" << d;
+    QTest::newRow("inner blank") << "1 2" << d;
+    QTest::newRow("prefix only 0x") << "0x" << d;
+    QTest::newRow("prefix only $") << "$" << d;
+    QTest::newRow("sign only") << "-" << d;
+    QTest::newRow("two signs") << "--5" << d;
+    QTest::newRow("sign after prefix") << "0x-5" << d;
+    QTest::newRow("blank after sign") << "- 5" << d;
+    QTest::newRow("empty") << "" << d;
+    QTest::newRow("word") << "abc" << d;
+    QTest::newRow("non-ASCII digit") << QString::fromUtf8("\xD9\xA3") << d; // Arabic-Indic 3
+    QTest::newRow("fullwidth digit") << QString::fromUtf8("\xEF\xBC\x93") << d;
+}
+
+void TestIniFile::readInteger() {
+    QFETCH(QString, value);
+    QFETCH(int, expected);
+    WriteBytes(Path(), "[S]\r\nk=" + value.toUtf8() + "\r\n");
+    QCOMPARE(TIniFile(Path()).ReadInteger("s", "K", 7), expected);
+}
+
+void TestIniFile::readSections() {
+    WriteBytes(Path(), "k=0\n[B]\n[a]\nk=1\n[ b ]\n[A]\n;[X]\n[C]");
+    QStringList sections{"junk"};
+    TIniFile(Path()).ReadSections(sections);
+    QCOMPARE(sections, QStringList({"B", "a", "C"}));
+    TIniFile(Path("missing.ini")).ReadSections(sections);
+    QVERIFY(sections.isEmpty());
+}
+
+void TestIniFile::writeString_data() {
+    QTest::addColumn<QByteArray>("before"); // a null array: no file
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("replace keeps key spelling and blanks")
+        << QByteArray("[A]\nx=1\nKey = old\ny=2\n[B]\nkey=b\n") << "a"
+        << "KEY"
+        << "new" << QByteArray("[A]\nx=1\nKey = new\ny=2\n[B]\nkey=b\n");
+    QTest::newRow("replace in first of twin sections")
+        << QByteArray("[S]\r\nk=1\r\n[s]\r\nk=2\r\n") << "S"
+        << "k"
+        << "3" << QByteArray("[S]\r\nk=3\r\n[s]\r\nk=2\r\n");
+    QTest::newRow("replace with empty value") << QByteArray("[S]\nk=1\n") << "S"
+                                              << "k"
+                                              << "" << QByteArray("[S]\nk=\n");
+    QTest::newRow("append after last filled line, before next section")
+        << QByteArray("[A]\r\nx=1\r\n; end of A\r\n\r\n\r\n[B]\r\ny=2\r\n") << "A"
+        << "k"
+        << "v" << QByteArray("[A]\r\nx=1\r\n; end of A\r\nk=v\r\n\r\n\r\n[B]\r\ny=2\r\n");
+    QTest::newRow("append to empty section") << QByteArray("[A]\n[B]\n") << "A"
+                                             << "k"
+                                             << "v" << QByteArray("[A]\nk=v\n[B]\n");
+    QTest::newRow("append before trailing blank lines")
+        << QByteArray("[A]\nx=1\n\n \t\n") << "A"
+        << "k"
+        << "v" << QByteArray("[A]\nx=1\nk=v\n\n \t\n");
+    QTest::newRow("append to last line without break") << QByteArray("[A]\nx=1") << "A"
+                                                       << "k"
+                                                       << "v" << QByteArray("[A]\nx=1\nk=v");
+    QTest::newRow("blank names trimmed") << QByteArray("[A]\n") << " A\t"
+                                         << " k "
+                                         << "v" << QByteArray("[A]\nk=v\n");
+    QTest::newRow("new section at end") << QByteArray("; top\n[A]\nx=1\n") << "B"
+                                        << "k"
+                                        << "v" << QByteArray("; top\n[A]\nx=1\n[B]\nk=v\n");
+    QTest::newRow("new section, last line without break")
+        << QByteArray("[A]\r\nx=1") << "B"
+        << "k"
+        << "v" << QByteArray("[A]\r\nx=1\r\n[B]\r\nk=v");
+    QTest::newRow("new section in empty file") << QByteArray("") << "S"
+                                               << "k"
+                                               << "v" << QByteArray("[S]\r\nk=v\r\n");
+    QTest::newRow("new file") << QByteArray() << "S"
+                              << "k"
+                              << "v" << QByteArray("[S]\r\nk=v\r\n");
+    QTest::newRow("keys before any section untouched") << QByteArray("k=1\n[S]\n") << "S"
+                                                       << "k"
+                                                       << "2" << QByteArray("k=1\n[S]\nk=2\n");
+    QTest::newRow("line breaks judged by the first one")
+        << QByteArray("[A]\nx=1\r\ny=2\r\n") << "A"
+        << "k"
+        << "v" << QByteArray("[A]\nx=1\r\ny=2\r\nk=v\n");
+    const QByteArray rest = "; comment\r\n# hash\r\norphan = 1\r\n\r\n[Unknown]\r\n  Odd Key  =  "
+                            "spaced  \r\nno equals sign\r\n[Main]\r\n\tFont = Arial \r\n";
+    QTest::newRow("everything else survives")
+        << rest + "k=old\r\n[main]\r\nk=twin\r\n\r\n"
+        << "MAIN"
+        << "K"
+        << "new" << rest + "k=new\r\n[main]\r\nk=twin\r\n\r\n";
+    QTest::newRow("UTF-8 BOM kept") << QByteArray("\xEF\xBB\xBF[S]\r\nk=1\r\n") << "S"
+                                    << "k" << QString::fromUtf8("\xE4\xB8\xAD")
+                                    << QByteArray("\xEF\xBB\xBF[S]\r\nk=\xE4\xB8\xAD\r\n");
+    QTest::newRow("UTF-8 stays UTF-8") << QByteArray("[S]\nname=\xE4\xB8\xAD\n") << "S"
+                                       << "k" << QString::fromUtf8("\xE6\x96\x87")
+                                       << QByteArray("[S]\nname=\xE4\xB8\xAD\nk=\xE6\x96\x87\n");
+    // GBK text; the value adds a euro sign (2 bytes) and an emoji (4 bytes) outside GBK.
+    QTest::newRow("GB18030 stays GB18030")
+        << QByteArray("; \xD6\xD0\xCE\xC4\r\n[\xD6\xD0]\r\nname=\xCE\xC4\r\n")
+        << QString::fromUtf8("\xE4\xB8\xAD") << "k"
+        << QString::fromUtf8("\xE4\xB8\xAD\xE2\x82\xAC\xF0\x9F\x98\x80")
+        << QByteArray("; \xD6\xD0\xCE\xC4\r\n[\xD6\xD0]\r\nname=\xCE\xC4\r\n"
+                      "k=\xD6\xD0\xA2\xE3\x94\x39\xFC\x36\r\n");
+    QTest::newRow("invalid bytes survive")
+        << QByteArray("[S]\n\x81\n;\xFF\xFE\x80\nk=1\n\xFE") << "S"
+        << "k"
+        << "2" << QByteArray("[S]\n\x81\n;\xFF\xFE\x80\nk=2\n\xFE");
+    QTest::newRow("NUL bytes survive") << Bytes("[S]\n\0x\nk=1\n", 11) << "S"
+                                       << "k"
+                                       << "2" << Bytes("[S]\n\0x\nk=2\n", 11);
+}
+
+void TestIniFile::writeString() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    if (!before.isNull())
+        WriteBytes(Path(), before);
+    TIniFile ini(Path());
+    ini.WriteString(section, key, value);
+    QCOMPARE(ReadBytes(Path()), after);
+    QCOMPARE(ini.ReadString(section, key, "?"), value);
+    // The temporary file of the atomic write is gone.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"test.ini"});
+}
+
+void TestIniFile::writeInteger() {
+    WriteBytes(Path(), "[S]\n");
+    TIniFile ini(Path());
+    ini.WriteInteger("S", "k", -42);
+    ini.WriteInteger("S", "j", INT_MIN);
+    QCOMPARE(ReadBytes(Path()), QByteArray("[S]\nk=-42\nj=-2147483648\n"));
+    QCOMPARE(ini.ReadInteger("S", "k", 0), -42);
+    QCOMPARE(ini.ReadInteger("S", "j", 0), INT_MIN);
+}
+
+void TestIniFile::writeKeepsPermissions() {
+    WriteBytes(Path(), "[S]\n");
+    const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(Path(), permissions));
+    TIniFile(Path()).WriteString("S", "k", "v");
+    const auto user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser; // mirrors the owner bits
+    QCOMPARE(QFile::permissions(Path()) & ~user, permissions);
+}
+
+void TestIniFile::writeRefusesForgingText_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("LF in value") << "S"
+                                 << "k"
+                                 << "1\n[X]\nk=2";
+    QTest::newRow("CR in value") << "S"
+                                 << "k"
+                                 << "1\rx=2";
+    QTest::newRow("LF in key") << "S"
+                               << "a=1\nk"
+                               << "v";
+    QTest::newRow("CR in key") << "S"
+                               << "k\r"
+                               << "v";
+    QTest::newRow("LF in section") << "S]\n[T"
+                                   << "k"
+                                   << "v";
+    QTest::newRow("CR in section") << "S\r"
+                                   << "k"
+                                   << "v";
+    QTest::newRow("']' in section") << "S] x"
+                                    << "k"
+                                    << "v";
+    QTest::newRow("'=' in key") << "S"
+                                << "a=b"
+                                << "v";
+    QTest::newRow("key reads as header") << "S"
+                                         << " [T]"
+                                         << "v";
+    QTest::newRow("key reads as comment") << "S"
+                                          << ";k"
+                                          << "v";
+    QTest::newRow("key reads as # comment") << "S"
+                                            << "#k"
+                                            << "v";
+    QTest::newRow("empty key") << "S"
+                               << " "
+                               << "v";
+}
+
+void TestIniFile::writeRefusesForgingText() {
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QByteArray before = "[S]\r\nk=1\r\n";
+    WriteBytes(Path(), before);
+    QVERIFY_THROWS_EXCEPTION(TIniWriteError, TIniFile(Path()).WriteString(section, key, value));
+    QCOMPARE(ReadBytes(Path()), before);
+    QVERIFY_THROWS_EXCEPTION(TIniWriteError,
+                             TIniFile(Path("new.ini")).WriteString(section, key, value));
+    QVERIFY(!QFile::exists(Path("new.ini")));
+}
+
+void TestIniFile::writeFailureLeavesFileAsItWas() {
+    // Root ignores permissions, so make the paths impossible instead.
+    WriteBytes(Path("plain"), "[S]\n");
+    QVERIFY_THROWS_EXCEPTION(TIniWriteError,
+                             TIniFile(Path("plain/x.ini")).WriteString("S", "k", "v"));
+    QCOMPARE(ReadBytes(Path("plain")), QByteArray("[S]\n"));
+
+    QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+    QVERIFY_THROWS_EXCEPTION(TIniWriteError, TIniFile(Path("folder")).WriteString("S", "k", "v"));
+    QVERIFY(QFileInfo(Path("folder")).isDir());
+
+    // Too large to be a profile: reads as empty, and a write refuses rather than drops it.
+    const QByteArray huge = "[S]\nk=1\n" + QByteArray(9 * 1024 * 1024, 'x');
+    WriteBytes(Path(), huge);
+    TIniFile ini(Path());
+    QCOMPARE(ini.ReadString("S", "k", "d"), QString("d"));
+    QVERIFY_THROWS_EXCEPTION(TIniWriteError, ini.WriteString("S", "k", "2"));
+    QVERIFY(ReadBytes(Path()) == huge);
+}
+
+void TestIniFile::writeIntoReadOnlyFolder() {
+    const QString folder = Path("locked");
+    QVERIFY(QDir(m_dir->path()).mkdir("locked"));
+    const QString path = folder + "/test.ini";
+    WriteBytes(path, "[S]\nk=1\n");
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    QFile probe(folder + "/probe");
+    const bool canCreate = probe.open(QIODevice::WriteOnly);
+    if (!canCreate) {
+        QVERIFY_THROWS_EXCEPTION(TIniWriteError, TIniFile(path).WriteString("S", "k", "2"));
+        QCOMPARE(ReadBytes(path), QByteArray("[S]\nk=1\n"));
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (canCreate) // QTest::qSkip: QSKIP with one argument upsets clang's -Wpedantic
+        QTest::qSkip("Permissions are not enforced for this user (root)", __FILE__, __LINE__);
+}
+
+void TestIniFile::hostileFiles() {
+    QElapsedTimer timer;
+    timer.start();
+    TIniFile ini(Path());
+    QStringList sections;
+
+    WriteBytes(Path(), Bytes("[S]\nk=a\0b\n[\0]\nj=1\n", 18));
+    QCOMPARE(ini.ReadString("S", "k", "d"), QString::fromUtf8("a\0b", 3));
+    ini.ReadSections(sections);
+    QCOMPARE(sections, QStringList({"S", QString(QChar(0))}));
+
+    // Every byte value, over and over, then a readable key.
+    QByteArray noise;
+    for (int i = 0; i < 64 * 256; ++i)
+        noise.append(char(i * 7 + i / 256));
+    WriteBytes(Path(), noise + "\n[S]\nk=1\n");
+    QCOMPARE(ini.ReadString("S", "k", "d"), QString("1"));
+    ini.WriteString("S", "k", "2");
+    QVERIFY(ReadBytes(Path()) == noise + "\n[S]\nk=2\n");
+
+    // One line of 1 MB, in each encoding, and one without a line break at all.
+    const QByteArray longValue(1024 * 1024, 'x');
+    for (const QByteArray &tail : {QByteArray(), QByteArray("\xFF")}) {
+        WriteBytes(Path(), "[S]\nk=" + longValue + tail + "\n[T]\nj=1\n");
+        QCOMPARE(ini.ReadString("T", "j", "d"), QString("1"));
+        QCOMPARE(ini.ReadString("S", "k", "d").size(), longValue.size() + tail.size());
+        ini.WriteString("T", "j", "2");
+        QVERIFY(ReadBytes(Path()) == "[S]\nk=" + longValue + tail + "\n[T]\nj=2\n");
+    }
+    WriteBytes(Path(), QByteArray(1024 * 1024, '['));
+    QCOMPARE(ini.ReadString("S", "k", "d"), QString("d"));
+
+    // Ten thousand sections, then ten thousand of one name.
+    QByteArray many;
+    for (int i = 0; i < 10000; ++i)
+        many += "[S" + QByteArray::number(i) + "]\r\nk=" + QByteArray::number(i) + "\r\n";
+    WriteBytes(Path(), many);
+    ini.ReadSections(sections);
+    QCOMPARE(sections.size(), 10000);
+    QCOMPARE(ini.ReadInteger("S9999", "k", -1), 9999);
+    ini.WriteInteger("S9999", "j", 1);
+    QVERIFY(ReadBytes(Path()) == many + "j=1\r\n");
+    WriteBytes(Path(), QByteArray("[S]\nk=1\n").repeated(10000));
+    ini.ReadSections(sections);
+    QCOMPARE(sections, QStringList{"S"});
+
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed()) + " ms"));
+}
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "test_inifile.moc"
