@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -44,8 +46,15 @@ TFont NewDefaultFont() {
 
 } // namespace
 
+// Beside the executable for a portable copy; an installed copy sits in a folder its user cannot
+// write, so its files go to the user's configuration folder for this program, both together.
 QString TMainFm::DefaultProfileFolder() {
-    return QCoreApplication::applicationDirPath();
+    const QString beside = QCoreApplication::applicationDirPath();
+    if (QFileInfo(beside).isWritable())
+        return beside;
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(user);
+    return user;
 }
 
 TMainFm::TMainFm(const QString &profileFolder, QWidget *parent)

@@ -9,6 +9,7 @@ int main(int argc, char *argv[]) {
     Platform::PreferPlaceableWindows();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("countdown-timer"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnovel.CountdownTimer"));
     // Hiding the window or closing a dialog must not end the program; Exit and closing do.
     QApplication::setQuitOnLastWindowClosed(false);
     SetApplicationTitle(QStringLiteral("Tarnovel倒计时专家V1.5"));

@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev libxcb1-dev libgl-dev
     xvfb xauth icewm xdotool x11-utils imagemagick
     fonts-wqy-microhei
+    desktop-file-utils appstream dpkg-dev
 )
 
 missing=()
