@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Whole-program figures for the built executable on a virtual desktop: start-up time, memory,
+# CPU per counting minute, wake-ups while counting and while paused, tick accuracy. Prints
+# figures only. Usage: bench/program_figures.sh [build-dir] [cpu-seconds] [accuracy-ticks]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$here/build}" && pwd)
+cpu_window=${2:-60}
+accuracy_ticks=${3:-300}
+exe="$build/app/countdown-timer"
+# shellcheck source=../scripts/virtual-desktop.sh
+source "$here/scripts/virtual-desktop.sh"
+desktop_start
+work=$(mktemp -d /tmp/countdown-bench.XXXXXX)
+cp "$exe" "$work/"
+pid=""
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; desktop_stop; rm -rf "$work"; }
+trap cleanup EXIT
+
+now_ms() { date +%s%3N; }
+clock_ticks=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Every time a thread of the process went to sleep and was woken again.
+switches() { cat /proc/"$1"/task/*/status | awk '/voluntary_ctxt_switches/ {n += $2} END {print n}'; }
+
+start_once() {
+    local t0 t1
+    t0=$(now_ms)
+    (cd "$work" && exec ./countdown-timer >/dev/null 2>&1) &
+    pid=$!
+    until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.002; done
+    t1=$(now_ms)
+    echo $((t1 - t0))
+}
+
+# Start-up: median of seven runs (the first one also writes language.ini).
+times=()
+for run in 1 2 3 4 5 6 7; do
+    times+=("$(start_once)")
+    kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+done
+median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 4p)
+
+(cd "$work" && exec ./countdown-timer >/dev/null 2>&1) &
+pid=$!
+sleep 10
+rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
+pss=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup")
+
+# Counting: make it long enough not to reach zero during the measurement.
+c0=$(cpu_ticks "$pid"); s0=$(switches "$pid")
+sleep "$cpu_window"
+c1=$(cpu_ticks "$pid"); s1=$(switches "$pid")
+cpu_per_minute=$(awk -v d=$((c1 - c0)) -v hz="$clock_ticks" -v w="$cpu_window" 'BEGIN {printf "%.3f", d / hz * 60 / w}')
+wakeups_counting=$(awk -v d=$((s1 - s0)) -v w="$cpu_window" 'BEGIN {printf "%.2f", d / w}')
+
+# Paused: the second item of the context menu.
+window=$(xdotool search --onlyvisible --pid "$pid" | head -1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 20)) $((Y + 10)) click 3 && sleep 0.5 && xdotool key Down Down Return
+sleep 2
+s0=$(switches "$pid")
+sleep 20
+s1=$(switches "$pid")
+wakeups_paused=$(awk -v d=$((s1 - s0)) 'BEGIN {printf "%.2f", d / 20}')
+
+echo "countdown-timer on a virtual desktop (Xvfb + icewm), $(nproc) cores"
+printf '%-44s %s\n' "start to window shown (median of 7)" "${median} ms  (runs: ${times[*]})"
+printf '%-44s %s\n' "resident memory after 10 s (RSS)" "$((rss / 1024)) MB"
+printf '%-44s %s\n' "proportional memory after 10 s (PSS)" "$((pss / 1024)) MB"
+printf '%-44s %s\n' "CPU per counting minute (${cpu_window} s measured)" "${cpu_per_minute} s"
+printf '%-44s %s\n' "wake-ups per second while counting" "$wakeups_counting"
+printf '%-44s %s\n' "wake-ups per second while paused" "$wakeups_paused"
+kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_tick_accuracy" "$accuracy_ticks"
