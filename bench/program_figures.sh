@@ -23,20 +23,21 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # Every time a thread of the process went to sleep and was woken again.
 switches() { cat /proc/"$1"/task/*/status | awk '/voluntary_ctxt_switches/ {n += $2} END {print n}'; }
 
+# Sets pid and startup_ms.
 start_once() {
-    local t0 t1
+    local t0
     t0=$(now_ms)
     (cd "$work" && exec ./countdown-timer >/dev/null 2>&1) &
     pid=$!
     until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.002; done
-    t1=$(now_ms)
-    echo $((t1 - t0))
+    startup_ms=$(($(now_ms) - t0))
 }
 
 # Start-up: median of seven runs (the first one also writes language.ini).
 times=()
 for run in 1 2 3 4 5 6 7; do
-    times+=("$(start_once)")
+    start_once
+    times+=("$startup_ms")
     kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
 done
 median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 4p)
