@@ -2,6 +2,8 @@
 #include "app/AppTitle.h"
 #include "app/MainUt.h"
 #include "app/Platform.h"
+#include "dialogs/OptionsUt.h"
+#include "dialogs/SetTimeUt.h"
 
 #include <QApplication>
 
@@ -15,6 +17,14 @@ int main(int argc, char *argv[]) {
     SetApplicationTitle(QStringLiteral("Tarnovel倒计时专家V1.5"));
 
     TMainFm MainFm;
+    // The set-time dialog reads the start time as it is created, so it comes after the window.
+    TSetTimeFm SetTimeFm(MainFm);
+    TOptionsFm OptionsFm(MainFm);
+    MainFm.SetTimeFm = &SetTimeFm;
+    MainFm.OptionsFm = &OptionsFm;
+    MainFm.CaptionSink = [&SetTimeFm, &OptionsFm](const QString &key, const QString &text) {
+        SetTimeFm.ApplyCaption(key, text) || OptionsFm.ApplyCaption(key, text);
+    };
     // Settings are also kept when the session ends or the program is told to stop from outside.
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &MainFm,
                      [&MainFm] { MainFm.SaveConfig(); });

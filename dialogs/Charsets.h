@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QFontDatabase>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The character sets a font description may name (134 is GB2312), with their names and Qt's
+// writing system where one corresponds.
+struct TCharset {
+    int Number;
+    const char *Name;
+    std::optional<QFontDatabase::WritingSystem> WritingSystem;
+};
+
+// Every character set the picker knows, in number order.
+const QList<TCharset> &KnownCharsets();
+
+// Qt's writing system for a character set number, or nothing when none corresponds.
+std::optional<QFontDatabase::WritingSystem> WritingSystemOfCharset(int charset);
+
+// A name to show for a character set; an unknown number is shown as such and kept.
+QString CharsetName(int charset);

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QPushButton;
+class TMainFm;
+
+// Where a dialog of `dialog` size opens on a main window at `main`: centred, each half dropping
+// its fraction, and never left of or above the screen's origin.
+QPoint CentredOn(const QRect &main, const QSize &dialog);
+
+// The program has no taskbar button: neither do its dialogs and pickers, at any showing.
+void KeepOffTaskbarAtEveryShow(QWidget *window);
+
+// Room a button needs for its picture and caption in its own font, with the style's frame.
+QSize ButtonNeeds(const QPushButton &button);
+
+// What the set-time and options dialogs share: a fixed frame with a caption, above all other
+// windows; closing only hides; each showing takes the main window's font and lays the controls
+// out for it; the first showing is centred on the main window, later ones stay where they were.
+class TFixedDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFixedDialog(TMainFm &mainFm);
+
+protected:
+    TMainFm &MainFm;
+
+    // Runs every time the dialog becomes visible, before the first showing is placed.
+    virtual void FormShow() = 0;
+    // The dialog's font (and its text colour) := the main window's own.
+    void TakeMainWindowFont();
+
+    // A designed row of controls: its top and height grow by what the rows above it grew.
+    struct TRow {
+        int Top;
+        int Height;
+    };
+    // Puts `widget` at `left` in `row`, `size` tall, centred in the row's height.
+    static void PlaceInRow(QWidget *widget, int left, QSize size, TRow row);
+
+    static void MakeOkButton(QPushButton *button);
+    static void MakeCancelButton(QPushButton *button);
+
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_placed = false; // the first showing has been centred
+};

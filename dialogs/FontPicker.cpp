@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: MIT
+#include "dialogs/FontPicker.h"
+
+#include "app/QtColor.h"
+#include "app/QtFont.h"
+#include "dialogs/Charsets.h"
+#include "dialogs/FixedDialog.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+enum StyleIndex { Regular = 0, Italic = 1, Bold = 2, BoldItalic = 3 };
+
+const QString LatinSample = QStringLiteral("AaBbYyZz");
+
+} // namespace
+
+TFontPicker::TFontPicker(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+    KeepOffTaskbarAtEveryShow(this);
+    CreateComponents();
+    SetFont(m_font);
+}
+
+void TFontPicker::CreateComponents() {
+    setWindowTitle(QStringLiteral("Font"));
+
+    FaceBox = new QFontComboBox(this);
+    StyleBox = new QComboBox(this);
+    StyleBox->addItems({QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
+                        QStringLiteral("Bold Italic")});
+    SizeBox = new QComboBox(this);
+    SizeBox->setEditable(true);
+    SizeBox->setInsertPolicy(QComboBox::NoInsert);
+    SizeBox->setValidator(new QIntValidator(1, 999, SizeBox));
+    for (const int points : QFontDatabase::standardSizes())
+        SizeBox->addItem(QString::number(points));
+
+    auto *effects = new QGroupBox(QStringLiteral("Effects"), this);
+    StrikeOutBox = new QCheckBox(QStringLiteral("Stri&keout"), effects);
+    UnderlineBox = new QCheckBox(QStringLiteral("&Underline"), effects);
+    ColorButton = new QPushButton(effects);
+    auto *colorLabel = new QLabel(QStringLiteral("&Color:"), effects);
+    colorLabel->setBuddy(ColorButton);
+    auto *effectsLayout = new QGridLayout(effects);
+    effectsLayout->addWidget(StrikeOutBox, 0, 0, 1, 2);
+    effectsLayout->addWidget(UnderlineBox, 1, 0, 1, 2);
+    effectsLayout->addWidget(colorLabel, 2, 0);
+    effectsLayout->addWidget(ColorButton, 2, 1);
+
+    auto *sampleBox = new QGroupBox(QStringLiteral("Sample"), this);
+    Sample = new QLabel(sampleBox);
+    Sample->setAlignment(Qt::AlignCenter);
+    Sample->setMinimumSize(200, 60);
+    auto *sampleLayout = new QVBoxLayout(sampleBox);
+    sampleLayout->addWidget(Sample);
+
+    CharsetBox = new QComboBox(this);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    const auto caption = [this](const QString &text, QWidget *buddy) {
+        auto *label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        return label;
+    };
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(caption(QStringLiteral("&Font:"), FaceBox), 0, 0);
+    grid->addWidget(caption(QStringLiteral("Font st&yle:"), StyleBox), 0, 1);
+    grid->addWidget(caption(QStringLiteral("&Size:"), SizeBox), 0, 2);
+    grid->addWidget(FaceBox, 1, 0);
+    grid->addWidget(StyleBox, 1, 1);
+    grid->addWidget(SizeBox, 1, 2);
+    grid->addWidget(effects, 2, 0);
+    grid->addWidget(sampleBox, 2, 1, 1, 2);
+    grid->addWidget(caption(QStringLiteral("Sc&ript:"), CharsetBox), 3, 1, 1, 2);
+    grid->addWidget(CharsetBox, 4, 1, 1, 2);
+    grid->addWidget(buttons, 5, 0, 1, 3);
+    grid->setColumnStretch(0, 1);
+
+    connect(FaceBox, &QFontComboBox::currentFontChanged, this, [this] {
+        FillCharsets(CharsetBox->currentData().toInt());
+        ShowSample();
+    });
+    for (QComboBox *box : {StyleBox, SizeBox, CharsetBox})
+        connect(box, &QComboBox::currentTextChanged, this, &TFontPicker::ShowSample);
+    for (QCheckBox *box : {StrikeOutBox, UnderlineBox})
+        connect(box, &QCheckBox::toggled, this, &TFontPicker::ShowSample);
+    connect(ColorButton, &QPushButton::clicked, this, &TFontPicker::ChooseColor);
+}
+
+void TFontPicker::SetFont(const TFont &font) {
+    m_font = font;
+    LoadControls();
+}
+
+bool TFontPicker::Execute() {
+    // A cancelled pick may have left the controls anywhere: open on the font again.
+    LoadControls();
+    if (exec() != QDialog::Accepted)
+        return false;
+    m_font = PickedFont();
+    return true;
+}
+
+void TFontPicker::LoadControls() {
+    FaceBox->setCurrentFont(ToQFont(m_font));
+    m_loadedFace = FaceBox->currentFont().family();
+    StyleBox->setCurrentIndex((m_font.Bold ? Bold : Regular) | (m_font.Italic ? Italic : Regular));
+    m_loadedSize = m_font.Size();
+    SizeBox->setEditText(QString::number(m_loadedSize));
+    StrikeOutBox->setChecked(m_font.StrikeOut);
+    UnderlineBox->setChecked(m_font.Underline);
+    SetColor(m_font.Color);
+    // After the face, whose change refills the list for the face's writing systems.
+    FillCharsets(m_font.Charset);
+    ShowSample();
+}
+
+TFont TFontPicker::PickedFont() const {
+    TFont font = m_font;
+    const QString face = FaceBox->currentFont().family();
+    if (face != m_loadedFace)
+        font.Name = face;
+    const int style = StyleBox->currentIndex();
+    font.Bold = (style & Bold) != 0;
+    font.Italic = (style & Italic) != 0;
+    bool isNumber = false;
+    const int size = SizeBox->currentText().toInt(&isNumber);
+    if (isNumber && size > 0 && size != m_loadedSize)
+        font.SetSize(size);
+    font.StrikeOut = StrikeOutBox->isChecked();
+    font.Underline = UnderlineBox->isChecked();
+    font.Color = m_color;
+    if (CharsetBox->currentIndex() >= 0)
+        font.Charset = CharsetBox->currentData().toInt();
+    return font;
+}
+
+// Lists the character sets whose writing system the face covers, like the platform's "Script"
+// list, and always the selected one, known or not, so no number is ever lost.
+void TFontPicker::FillCharsets(int selected) {
+    const QList<QFontDatabase::WritingSystem> covered =
+        QFontDatabase::writingSystems(FaceBox->currentFont().family());
+    const QSignalBlocker quiet(CharsetBox);
+    CharsetBox->clear();
+    for (const TCharset &charset : KnownCharsets()) {
+        const bool coveredByFace =
+            charset.WritingSystem && covered.contains(*charset.WritingSystem);
+        if (coveredByFace || charset.Number == selected)
+            CharsetBox->addItem(QString::fromLatin1(charset.Name), charset.Number);
+    }
+    if (CharsetBox->findData(selected) < 0)
+        CharsetBox->addItem(CharsetName(selected), selected);
+    CharsetBox->setCurrentIndex(CharsetBox->findData(selected));
+}
+
+void TFontPicker::SetColor(TColor color) {
+    m_color = color;
+    QPixmap swatch(32, 14);
+    swatch.fill(ToQColor(color));
+    ColorButton->setIcon(QIcon(swatch));
+    ColorButton->setIconSize(swatch.size());
+    ShowSample();
+}
+
+void TFontPicker::ChooseColor() {
+    QColorDialog picker(ToQColor(m_color), this);
+    picker.setWindowFlag(Qt::WindowStaysOnTopHint);
+    KeepOffTaskbarAtEveryShow(&picker);
+    if (picker.exec() == QDialog::Accepted)
+        SetColor(FromQColor(picker.selectedColor()));
+}
+
+void TFontPicker::ShowSample() {
+    if (!Sample)
+        return;
+    const TFont font = PickedFont();
+    QFont shown = ToQFont(font);
+    shown.setPixelSize(std::min(std::abs(font.Height()), 48)); // a huge size would hide the rest
+    Sample->setFont(shown);
+    QPalette colors = Sample->palette();
+    colors.setColor(QPalette::WindowText, ToQColor(font.Color));
+    Sample->setPalette(colors);
+    const auto system = WritingSystemOfCharset(font.Charset);
+    Sample->setText(system && *system != QFontDatabase::Latin
+                        ? QFontDatabase::writingSystemSample(*system)
+                        : LatinSample);
+}

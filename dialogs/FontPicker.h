@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/Font.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QFontComboBox;
+class QLabel;
+class QPushButton;
+
+// The font picker of the options dialog: face, style, size, effects, colour and character set,
+// with a sample. Qt's own font dialog has no colour and no character set, so this one is ours.
+class TFontPicker : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFontPicker(QWidget *parent = nullptr);
+
+    // The font it opens with; an accepted pick replaces it, a cancelled one leaves it.
+    const TFont &Font() const { return m_font; }
+    void SetFont(const TFont &font);
+    // Runs the picker, modal to its parent; true when the user accepted.
+    bool Execute();
+    // The font the controls describe now. Face and size stay exactly as given until changed, so
+    // a face this machine lacks is not swapped for its stand-in behind the user's back.
+    TFont PickedFont() const;
+
+    QFontComboBox *FaceBox = nullptr;
+    QComboBox *StyleBox = nullptr; // Regular, Italic, Bold, Bold Italic
+    QComboBox *SizeBox = nullptr;  // points, typed or picked
+    QCheckBox *StrikeOutBox = nullptr;
+    QCheckBox *UnderlineBox = nullptr;
+    QPushButton *ColorButton = nullptr;
+    QComboBox *CharsetBox = nullptr; // the character sets the face covers, and the current one
+    QLabel *Sample = nullptr;
+
+private:
+    void CreateComponents();
+    void LoadControls();
+    void FillCharsets(int selected);
+    void SetColor(TColor color);
+    void ChooseColor();
+    void ShowSample();
+
+    TFont m_font;
+    TColor m_color = clBlack; // the colour being picked
+    QString m_loadedFace;     // the face box's family when the controls were loaded
+    int m_loadedSize = 0;     // the size shown when the controls were loaded
+};

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "dialogs/FixedDialog.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimeEdit;
+
+// The small dialog in which the user picks the countdown's start time; OK stores it and restarts
+// the countdown. Created once after the main window, opened without being modal.
+class TSetTimeFm : public TFixedDialog {
+    Q_OBJECT
+public:
+    explicit TSetTimeFm(TMainFm &mainFm);
+
+    // Components
+    QFrame *Panel1 = nullptr;
+    QLabel *Label1 = nullptr;             // "Time"
+    QTimeEdit *DateTimePicker1 = nullptr; // hours, minutes, seconds with up-down arrows
+    QPushButton *BitBtn1 = nullptr;       // OK, the default button
+    QPushButton *BitBtn2 = nullptr;       // Cancel, also Esc and the frame's close button
+
+    // Takes one of the texts the language file gives this dialog ("SetTimeFm.Caption", ...);
+    // false when the key is not this dialog's.
+    bool ApplyCaption(const QString &key, const QString &text);
+
+    void BitBtn1Click(); // OK
+    void BitBtn2Click(); // Cancel
+
+protected:
+    void FormShow() override;
+    void reject() override;
+
+private:
+    void CreateComponents();
+    void FormCreate();
+    void FitToPanel();
+};

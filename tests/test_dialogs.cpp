@@ -1,0 +1,557 @@
+// SPDX-License-Identifier: MIT
+#include "app/BevelPanel.h"
+#include "app/MainUt.h"
+#include "app/QtColor.h"
+#include "app/SecondTicker.h"
+#include "app/TrayIcon.h"
+#include "dialogs/Charsets.h"
+#include "dialogs/FontPicker.h"
+#include "dialogs/OptionsUt.h"
+#include "dialogs/SetTimeUt.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFile>
+#include <QFontComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
+
+#include <memory>
+
+namespace {
+
+TDateTime OnAnchorDay(long long seconds) {
+    return AnchorDay + seconds / 86400.0;
+}
+
+// The three windows as the entry point makes them, with the profile files in a folder of their
+// own. The main window has not been shown yet.
+struct TProgram {
+    QTemporaryDir Folder;
+    TMainFm MainFm{Folder.path()};
+    TSetTimeFm SetTimeFm{MainFm};
+    TOptionsFm OptionsFm{MainFm};
+
+    TProgram() {
+        MainFm.SetTimeFm = &SetTimeFm;
+        MainFm.OptionsFm = &OptionsFm;
+        MainFm.CaptionSink = [this](const QString &key, const QString &text) {
+            SetTimeFm.ApplyCaption(key, text) || OptionsFm.ApplyCaption(key, text);
+        };
+    }
+    QDialog *Dialog(const QString &name) {
+        return name == QLatin1String("SetTimeFm") ? static_cast<QDialog *>(&SetTimeFm) : &OptionsFm;
+    }
+    void Open(const QString &name) {
+        name == QLatin1String("SetTimeFm") ? MainFm.N1Click() : MainFm.Options1Click();
+    }
+};
+
+// After the main window's show sequence: Chinese texts, counting from the start time 00:00:06.
+std::unique_ptr<TProgram> StartedProgram() {
+    auto program = std::make_unique<TProgram>();
+    program->MainFm.show();
+    return program;
+}
+
+void Tick(TMainFm &window, int times = 1) {
+    for (int i = 0; i < times; ++i)
+        window.Timer1Timer();
+}
+
+void PickTimeAndConfirm(TProgram &program, QTime time) {
+    program.MainFm.N1Click();
+    program.SetTimeFm.DateTimePicker1->setTime(time);
+    QTest::keyClick(&program.SetTimeFm, Qt::Key_Return);
+}
+
+QColor DigitsColor(const TMainFm &window) {
+    return window.Label1->palette().color(QPalette::WindowText);
+}
+
+QPushButton *Button(QDialog *dialog, const char *name) {
+    return dialog->findChild<QPushButton *>(QLatin1String(name));
+}
+
+// The dialog's frame in the dialog's own coordinates.
+QRect InDialog(const QWidget *control, const QWidget *dialog) {
+    return QRect(control->mapTo(dialog, QPoint(0, 0)), control->size());
+}
+
+} // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void captionsAsCreated();
+    void dialogsAreFixedAboveOthersAndNotModal_data();
+    void dialogsAreFixedAboveOthersAndNotModal();
+    void centredOnDropsHalvesAndNegatives_data();
+    void centredOnDropsHalvesAndNegatives();
+    void firstShowingIsCentredOnTheMainWindow_data();
+    void firstShowingIsCentredOnTheMainWindow();
+    void laterShowingsStayWhereTheyWere_data();
+    void laterShowingsStayWhereTheyWere();
+    void noCaptionIsClipped_data();
+    void noCaptionIsClipped();
+    void captionsFollowTheLanguageWhileHidden();
+
+    void setTimeOpensOnTheStartTime();
+    void setTimeOkCountsFromThePickedTime();
+    void setTimeZeroTimesOutAtTheNextTickOnce();
+    void setTimeCancelLeavesEverything_data();
+    void setTimeCancelLeavesEverything();
+    void setTimeReopensOnTheLastPickedTime();
+
+    void optionsListsTheLanguageSections();
+    void optionsOkTakesTheLanguageFromTheComboBox_data();
+    void optionsOkTakesTheLanguageFromTheComboBox();
+    void optionsShowLoadsThePickers();
+    void picksActAtOnceAndCancelKeepsThem();
+    void cancelledPicksChangeNothing();
+    void optionsOkLaysOutThePicks();
+
+    void fontPickerGivesBackWhatItWasGiven();
+    void fontPickerTakesTheControls();
+    void charsetsMapToWritingSystems_data();
+    void charsetsMapToWritingSystems();
+};
+
+void TestDialogs::captionsAsCreated() {
+    TProgram program;
+    QCOMPARE(program.SetTimeFm.windowTitle(), QStringLiteral("设定时间"));
+    QCOMPARE(program.SetTimeFm.Label1->text(), QStringLiteral("Time"));
+    QCOMPARE(program.SetTimeFm.BitBtn1->text(), QStringLiteral("OK"));
+    QCOMPARE(program.SetTimeFm.BitBtn2->text(), QStringLiteral("Cancel"));
+    const TOptionsFm &options = program.OptionsFm;
+    QCOMPARE(options.windowTitle(), QStringLiteral("OptionsFm"));
+    const QStringList captions = {options.Label1->text(),  options.Label2->text(),
+                                  options.Label3->text(),  options.BitBtn3->text(),
+                                  options.BitBtn4->text(), options.BitBtn1->text(),
+                                  options.BitBtn2->text()};
+    QCOMPARE(captions, (QStringList{"Font  ", "Language  ", "Backgound color  ", "...", "...", "OK",
+                                    "Cancel"}));
+    QCOMPARE(options.BitBtn4->parentWidget(), &options);
+}
+
+void TestDialogs::dialogsAreFixedAboveOthersAndNotModal_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("set time") << QStringLiteral("SetTimeFm");
+    QTest::newRow("options") << QStringLiteral("OptionsFm");
+}
+
+void TestDialogs::dialogsAreFixedAboveOthersAndNotModal() {
+    QFETCH(QString, name);
+    const auto program = StartedProgram();
+    QDialog *dialog = program->Dialog(name);
+    program->Open(name);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->isModal());
+    QCOMPARE(dialog->windowType(), Qt::Dialog);
+    QVERIFY(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(dialog->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
+    QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+    QCOMPARE(dialog->font(), program->MainFm.font());
+    const QWidget *panel = dialog->findChild<QWidget *>(QStringLiteral("Panel1"));
+    QCOMPARE(panel->geometry(), QRect(QPoint(0, 0), dialog->size()));
+    QVERIFY(Button(dialog, "BitBtn1")->isDefault());
+    QVERIFY(!Button(dialog, "BitBtn1")->icon().isNull());
+    QVERIFY(!Button(dialog, "BitBtn2")->icon().isNull());
+
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QVERIFY(!dialog->isVisible());
+    program->Open(name);
+    dialog->close();
+    QVERIFY(!dialog->isVisible());
+}
+
+void TestDialogs::centredOnDropsHalvesAndNegatives_data() {
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QSize>("dialog");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("smaller") << QRect(100, 50, 401, 301) << QSize(200, 100) << QPoint(200, 150);
+    QTest::newRow("odd negative half")
+        << QRect(500, 300, 100, 40) << QSize(301, 121) << QPoint(400, 260);
+    QTest::newRow("left of the screen") << QRect(0, 0, 150, 40) << QSize(300, 120) << QPoint(0, 0);
+}
+
+void TestDialogs::centredOnDropsHalvesAndNegatives() {
+    QFETCH(QRect, main);
+    QFETCH(QSize, dialog);
+    QFETCH(QPoint, expected);
+    QCOMPARE(CentredOn(main, dialog), expected);
+}
+
+void TestDialogs::firstShowingIsCentredOnTheMainWindow_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPoint>("mainAt");
+    for (const QString &name : {QStringLiteral("SetTimeFm"), QStringLiteral("OptionsFm")}) {
+        QTest::addRow("%s inside", qPrintable(name)) << name << QPoint(600, 400);
+        QTest::addRow("%s at the corner", qPrintable(name)) << name << QPoint(0, 0);
+    }
+}
+
+void TestDialogs::firstShowingIsCentredOnTheMainWindow() {
+    QFETCH(QString, name);
+    QFETCH(QPoint, mainAt);
+    const auto program = StartedProgram();
+    program->MainFm.move(mainAt);
+    QDialog *dialog = program->Dialog(name);
+    program->Open(name);
+    const QRect main = program->MainFm.frameGeometry();
+    QVERIFY(dialog->width() > main.width()); // so the corner case has a negative left
+    const QPoint expected(std::max(0, main.x() + (main.width() - dialog->width()) / 2),
+                          std::max(0, main.y() + (main.height() - dialog->height()) / 2));
+    QCOMPARE(dialog->pos(), expected);
+}
+
+void TestDialogs::laterShowingsStayWhereTheyWere_data() {
+    dialogsAreFixedAboveOthersAndNotModal_data();
+}
+
+void TestDialogs::laterShowingsStayWhereTheyWere() {
+    QFETCH(QString, name);
+    const auto program = StartedProgram();
+    QDialog *dialog = program->Dialog(name);
+    program->Open(name);
+    dialog->move(30, 40);
+    Button(dialog, "BitBtn2")->click();
+    program->MainFm.move(700, 500);
+    program->Open(name);
+    QCOMPARE(dialog->pos(), QPoint(30, 40));
+}
+
+void TestDialogs::noCaptionIsClipped_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Chinese") << QStringLiteral("简体中文");
+    QTest::newRow("English") << QStringLiteral("English");
+}
+
+void TestDialogs::noCaptionIsClipped() {
+    QFETCH(QString, language);
+    const auto program = StartedProgram();
+    program->MainFm.ApplyLanguage(language);
+    for (QDialog *dialog : {program->Dialog("SetTimeFm"), program->Dialog("OptionsFm")}) {
+        dialog->show();
+        for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+            if (label->window() != dialog)
+                continue; // the pickers' own
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+            QVERIFY2(label->height() >= label->sizeHint().height(), qPrintable(label->text()));
+        }
+        for (const QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->window() != dialog)
+                continue;
+            QVERIFY2(button->width() >= ButtonNeeds(*button).width(), qPrintable(button->text()));
+            QVERIFY2(button->height() >= ButtonNeeds(*button).height(), qPrintable(button->text()));
+            QVERIFY(dialog->rect().contains(InDialog(button, dialog)));
+        }
+    }
+    const TOptionsFm &options = program->OptionsFm;
+    const QRect colorButton = InDialog(options.BitBtn4, &options);
+    QCOMPARE(colorButton.right(), InDialog(options.BitBtn3, &options).right());
+    QCOMPARE(colorButton.right(), InDialog(options.ComboBox1, &options).right());
+    QCOMPARE(colorButton.center().y(), InDialog(options.Label3, &options).center().y());
+    QVERIFY(colorButton.left() > InDialog(options.Label3, &options).right());
+    const TSetTimeFm &setTime = program->SetTimeFm;
+    QVERIFY(setTime.DateTimePicker1->width() >= setTime.DateTimePicker1->sizeHint().width());
+    QCOMPARE(setTime.Label1->geometry().center().y(),
+             setTime.DateTimePicker1->geometry().center().y());
+}
+
+void TestDialogs::captionsFollowTheLanguageWhileHidden() {
+    const auto program = StartedProgram();
+    QCOMPARE(program->SetTimeFm.windowTitle(), QStringLiteral("设定时间"));
+    QCOMPARE(program->OptionsFm.Label3->text(), QStringLiteral("背景颜色 "));
+    program->MainFm.ApplyLanguage(QStringLiteral("English"));
+    QVERIFY(!program->SetTimeFm.isVisible());
+    QCOMPARE(program->SetTimeFm.windowTitle(), QStringLiteral("Set time"));
+    QCOMPARE(program->SetTimeFm.BitBtn2->text(), QStringLiteral("&Cancel "));
+    QCOMPARE(program->OptionsFm.windowTitle(), QStringLiteral("Options"));
+    QCOMPARE(program->OptionsFm.Label3->text(), QStringLiteral("Background color "));
+}
+
+void TestDialogs::setTimeOpensOnTheStartTime() {
+    const auto program = StartedProgram();
+    QCOMPARE(program->SetTimeFm.DateTimePicker1->time(), QTime(0, 0, 6));
+    QCOMPARE(program->SetTimeFm.DateTimePicker1->displayFormat(), QStringLiteral("HH:mm:ss"));
+    QVERIFY(!program->SetTimeFm.DateTimePicker1->calendarPopup());
+}
+
+void TestDialogs::setTimeOkCountsFromThePickedTime() {
+    const auto program = StartedProgram();
+    Tick(program->MainFm, 2);
+    PickTimeAndConfirm(*program, QTime(0, 1, 30));
+    QVERIFY(!program->SetTimeFm.isVisible());
+    QCOMPARE(program->MainFm.FCountdown.FSetTime, OnAnchorDay(90));
+    QVERIFY(program->MainFm.Timer1->isActive());
+    Tick(program->MainFm);
+    QCOMPARE(program->MainFm.Label1->text(), QStringLiteral(" 00:01:30 "));
+    Tick(program->MainFm);
+    QCOMPARE(program->MainFm.Label1->text(), QStringLiteral(" 00:01:29 "));
+}
+
+void TestDialogs::setTimeZeroTimesOutAtTheNextTickOnce() {
+    const auto program = StartedProgram();
+    QSignalSpy balloons(program->MainFm.TrayIcon1, &TrayIcon::balloonShown);
+    Tick(program->MainFm, 2);
+    PickTimeAndConfirm(*program, QTime(0, 0, 0));
+    Tick(program->MainFm);
+    QCOMPARE(balloons.count(), 1);
+    QCOMPARE(program->MainFm.Label1->text(), QStringLiteral(" 00:00:00 "));
+
+    // Restart keeps the time-up state: the digits go on blinking, no new balloon comes.
+    Tick(program->MainFm, 2);
+    PickTimeAndConfirm(*program, QTime(0, 0, 0));
+    Tick(program->MainFm, 3);
+    QCOMPARE(balloons.count(), 1);
+}
+
+void TestDialogs::setTimeCancelLeavesEverything_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("Cancel") << 0;
+    QTest::newRow("Esc") << 1;
+    QTest::newRow("frame's close button") << 2;
+}
+
+void TestDialogs::setTimeCancelLeavesEverything() {
+    QFETCH(int, how);
+    const auto program = StartedProgram();
+    TMainFm &main = program->MainFm;
+    Tick(main, 2);
+    const TDateTime remaining = main.FCountdown.FRemaining;
+    main.N1Click();
+    program->SetTimeFm.DateTimePicker1->setTime(QTime(0, 5, 0));
+    if (how == 0)
+        program->SetTimeFm.BitBtn2->click();
+    else if (how == 1)
+        QTest::keyClick(&program->SetTimeFm, Qt::Key_Escape);
+    else
+        program->SetTimeFm.close();
+    QVERIFY(!program->SetTimeFm.isVisible());
+    QCOMPARE(main.FCountdown.FSetTime, OnAnchorDay(6));
+    QCOMPARE(main.FCountdown.FRemaining, remaining);
+    QVERIFY(main.Timer1->isActive());
+    main.N1Click();
+    QCOMPARE(program->SetTimeFm.DateTimePicker1->time(), QTime(0, 5, 0));
+}
+
+void TestDialogs::setTimeReopensOnTheLastPickedTime() {
+    const auto program = StartedProgram();
+    PickTimeAndConfirm(*program, QTime(0, 2, 0));
+    Tick(program->MainFm, 3);
+    program->MainFm.N1Click();
+    QCOMPARE(program->SetTimeFm.DateTimePicker1->time(), QTime(0, 2, 0));
+}
+
+void TestDialogs::optionsListsTheLanguageSections() {
+    const auto program = StartedProgram();
+    TOptionsFm &options = program->OptionsFm;
+    program->MainFm.Options1Click();
+    QStringList listed;
+    for (int i = 0; i < options.ComboBox1->count(); ++i)
+        listed << options.ComboBox1->itemText(i);
+    QCOMPARE(listed, (QStringList{"简体中文", "English"}));
+    QCOMPARE(options.ComboBox1->currentText(), QStringLiteral("简体中文"));
+    QVERIFY(options.ComboBox1->isEditable());
+
+    QFile file(program->MainFm.FLanguagePath);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("[Deutsch]\r\nTitle = 'Countdown'\r\n");
+    file.close();
+    options.BitBtn2->click();
+    program->MainFm.Options1Click();
+    QCOMPARE(options.ComboBox1->count(), 3);
+    QCOMPARE(options.ComboBox1->itemText(2), QStringLiteral("Deutsch"));
+}
+
+void TestDialogs::optionsOkTakesTheLanguageFromTheComboBox_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("restart");
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<QString>("msg1");
+    QTest::newRow("a section") << QStringLiteral("English") << QStringLiteral("&Restart")
+                               << QStringLiteral("Background color ")
+                               << QStringLiteral("Time left: ");
+    QTest::newRow("no such section")
+        << QStringLiteral("Klingon") << QStringLiteral("&Restart")
+        << QStringLiteral("Background color") << QStringLiteral("倒计时还剩：");
+}
+
+void TestDialogs::optionsOkTakesTheLanguageFromTheComboBox() {
+    QFETCH(QString, typed);
+    QFETCH(QString, restart);
+    QFETCH(QString, background);
+    QFETCH(QString, msg1);
+    const auto program = StartedProgram();
+    TOptionsFm &options = program->OptionsFm;
+    program->MainFm.Options1Click();
+    options.ComboBox1->lineEdit()->clear();
+    QTest::keyClicks(options.ComboBox1->lineEdit(), typed);
+    QTest::keyClick(&options, Qt::Key_Return);
+    QVERIFY(!options.isVisible());
+    QCOMPARE(program->MainFm.FLanguage, typed);
+    QCOMPARE(program->MainFm.N3->text(), restart);
+    QCOMPARE(program->MainFm.FMsg1, msg1);
+    QCOMPARE(options.Label3->text(), background);
+    QCOMPARE(options.windowTitle(), QStringLiteral("Options"));
+    QCOMPARE(program->SetTimeFm.windowTitle(), QStringLiteral("Set time"));
+    QCOMPARE(options.ComboBox1->count(), 2); // a typed name is not added to the list
+}
+
+void TestDialogs::optionsShowLoadsThePickers() {
+    const auto program = StartedProgram();
+    TMainFm &main = program->MainFm;
+    main.FDisplayFont.Color = 0x123456;
+    main.FDisplayFont.Italic = true;
+    main.FBackColor = 0x00AA00;
+    std::optional<TFont> fontOffered;
+    std::optional<TColor> colorOffered;
+    program->OptionsFm.PickFont = [&](const TFont &current) {
+        fontOffered = current;
+        return std::nullopt;
+    };
+    program->OptionsFm.PickColor = [&](TColor current) {
+        colorOffered = current;
+        return std::nullopt;
+    };
+    main.Options1Click();
+    program->OptionsFm.BitBtn3Click();
+    program->OptionsFm.BitBtn4Click();
+    QVERIFY(fontOffered == main.FDisplayFont);
+    QVERIFY(colorOffered == main.FBackColor);
+    QCOMPARE(program->OptionsFm.FontDialog1->Font(), main.FDisplayFont);
+    QCOMPARE(program->OptionsFm.ColorDialog1->currentColor(), ToQColor(main.FBackColor));
+}
+
+void TestDialogs::picksActAtOnceAndCancelKeepsThem() {
+    const auto program = StartedProgram();
+    TMainFm &main = program->MainFm;
+    TOptionsFm &options = program->OptionsFm;
+    TFont red = main.FDisplayFont;
+    red.Color = clRed;
+    options.PickFont = [&](const TFont &) { return red; };
+    options.PickColor = [](TColor) { return TColor(0x00C000); };
+    main.Options1Click();
+    options.BitBtn3Click();
+    QCOMPARE(main.FDisplayFont, red);
+    options.BitBtn4Click();
+    QCOMPARE(main.FBackColor, TColor(0x00C000));
+    options.BitBtn2->click();
+    QVERIFY(!options.isVisible());
+    Tick(main);
+    QCOMPARE(DigitsColor(main), ToQColor(clRed));
+    QCOMPARE(main.FBackColor, TColor(0x00C000));
+
+    // The next opening starts from the picks.
+    main.Options1Click();
+    QCOMPARE(options.FontDialog1->Font(), red);
+    QCOMPARE(options.ColorDialog1->currentColor(), ToQColor(0x00C000));
+}
+
+void TestDialogs::cancelledPicksChangeNothing() {
+    const auto program = StartedProgram();
+    TMainFm &main = program->MainFm;
+    const TFont font = main.FDisplayFont;
+    const TColor color = main.FBackColor;
+    program->OptionsFm.PickFont = [](const TFont &) { return std::nullopt; };
+    program->OptionsFm.PickColor = [](TColor) { return std::nullopt; };
+    main.Options1Click();
+    program->OptionsFm.BitBtn3Click();
+    program->OptionsFm.BitBtn4Click();
+    QCOMPARE(main.FDisplayFont, font);
+    QCOMPARE(main.FBackColor, color);
+    QCOMPARE(program->OptionsFm.FontDialog1->Font(), font);
+}
+
+void TestDialogs::optionsOkLaysOutThePicks() {
+    const auto program = StartedProgram();
+    TMainFm &main = program->MainFm;
+    TOptionsFm &options = program->OptionsFm;
+    TFont large = main.FDisplayFont;
+    large.SetHeight(-40);
+    options.PickFont = [&](const TFont &) { return large; };
+    options.PickColor = [](TColor) { return TColor(0x804000); };
+    main.Options1Click();
+    options.BitBtn3Click();
+    options.BitBtn4Click();
+    Tick(main, 2);
+    options.BitBtn1->click();
+    QVERIFY(!options.isVisible());
+    QCOMPARE(main.Panel1->Color(), TColor(0x804000));
+    QCOMPARE(main.Label1->font().pixelSize(), 40);
+    QCOMPARE(main.Label1->text(), QStringLiteral(" 00:00:06 "));
+    QCOMPARE(main.FLanguage, QStringLiteral("简体中文"));
+    QCOMPARE(main.N3->text(), QStringLiteral("重新开始"));
+}
+
+void TestDialogs::fontPickerGivesBackWhatItWasGiven() {
+    TFontPicker picker;
+    TFont font(96);
+    font.Name = QStringLiteral("No Such Face Here");
+    font.SetHeight(-21);
+    font.Bold = true;
+    font.Underline = true;
+    font.Color = 0x123456;
+    for (const int charset : {134, 0, 57}) {
+        font.Charset = charset;
+        picker.SetFont(font);
+        QCOMPARE(picker.PickedFont(), font);
+        QCOMPARE(picker.CharsetBox->currentText(), CharsetName(charset));
+    }
+}
+
+void TestDialogs::fontPickerTakesTheControls() {
+    TFontPicker picker;
+    TFont font(96);
+    font.Charset = 134;
+    picker.SetFont(font);
+    picker.StyleBox->setCurrentIndex(3);
+    picker.SizeBox->setEditText(QStringLiteral("20"));
+    picker.StrikeOutBox->setChecked(true);
+    picker.CharsetBox->addItem(CharsetName(136), 136);
+    picker.CharsetBox->setCurrentIndex(picker.CharsetBox->count() - 1);
+    const TFont picked = picker.PickedFont();
+    QVERIFY(picked.Bold && picked.Italic && picked.StrikeOut && !picked.Underline);
+    QCOMPARE(picked.Size(), 20);
+    QCOMPARE(picked.Charset, 136);
+    QCOMPARE(picker.Font(), font); // nothing is taken before the user accepts
+    QCOMPARE(picker.Sample->text(),
+             QFontDatabase::writingSystemSample(QFontDatabase::TraditionalChinese));
+}
+
+void TestDialogs::charsetsMapToWritingSystems_data() {
+    QTest::addColumn<int>("charset");
+    QTest::addColumn<int>("system"); // -1: none corresponds
+    QTest::newRow("GB2312") << 134 << int(QFontDatabase::SimplifiedChinese);
+    QTest::newRow("ANSI") << 0 << int(QFontDatabase::Latin);
+    QTest::newRow("Big5") << 136 << int(QFontDatabase::TraditionalChinese);
+    QTest::newRow("Shift-JIS") << 128 << int(QFontDatabase::Japanese);
+    QTest::newRow("Hangul") << 129 << int(QFontDatabase::Korean);
+    QTest::newRow("Greek") << 161 << int(QFontDatabase::Greek);
+    QTest::newRow("Turkish") << 162 << int(QFontDatabase::Latin);
+    QTest::newRow("Hebrew") << 177 << int(QFontDatabase::Hebrew);
+    QTest::newRow("Arabic") << 178 << int(QFontDatabase::Arabic);
+    QTest::newRow("Russian") << 204 << int(QFontDatabase::Cyrillic);
+    QTest::newRow("Thai") << 222 << int(QFontDatabase::Thai);
+    QTest::newRow("Vietnamese") << 163 << int(QFontDatabase::Vietnamese);
+    QTest::newRow("Default") << 1 << -1;
+    QTest::newRow("unknown") << 57 << -1;
+}
+
+void TestDialogs::charsetsMapToWritingSystems() {
+    QFETCH(int, charset);
+    QFETCH(int, system);
+    const auto found = WritingSystemOfCharset(charset);
+    QCOMPARE(found ? int(*found) : -1, system);
+}
+
+QTEST_MAIN(TestDialogs)
+#include "test_dialogs.moc"
