@@ -17,11 +17,12 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -312,6 +313,7 @@ void TMainFm::EndProgram() {
 
 void TMainFm::Timer1Timer() {
     Guarded([this] {
+        TrayIcon1->Show(); // in case the window was never on screen
         TrayIcon1->SetHint(FMsg1 + Label1->text());
         const TTickResult tick = FCountdown.Tick();
         Label1->setText(QString::fromStdString(tick.Text));
@@ -347,10 +349,14 @@ void TMainFm::closeEvent(QCloseEvent *event) {
 }
 
 bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && m_taskbarStatePending &&
-        isVisible()) {
-        m_taskbarStatePending = false;
-        Platform::KeepOffTaskbar(this);
+    if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible()) {
+        if (m_taskbarStatePending) {
+            m_taskbarStatePending = false;
+            Platform::KeepOffTaskbar(this);
+        }
+        // The tray joins once the digits are on screen; it is not needed for the first show.
+        if (!TrayIcon1->IsShown())
+            QTimer::singleShot(0, TrayIcon1, &TrayIcon::Show);
     }
     if (watched != Label1)
         return QWidget::eventFilter(watched, event);

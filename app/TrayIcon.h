@@ -1,29 +1,38 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QSystemTrayIcon>
+
+#include <memory>
 
 class QMenu;
 
 // The tray icon as the main window uses it: a fixed picture, the time left as its tooltip, the
-// context menu on a left or a right press, and one balloon at a time.
+// context menu on a left or a right press, and one balloon at a time. The icon itself is put in
+// the tray by Show(), which the window calls once it is on screen, so that the tray's set-up
+// (a D-Bus probe among it) does not delay the first show.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
     TrayIcon(const QIcon &icon, QMenu *menu, QObject *parent = nullptr);
+    ~TrayIcon() override;
 
+    void Show();
+    bool IsShown() const { return m_icon != nullptr; }
     void SetHint(const QString &hint);
-    QString Hint() const { return m_icon.toolTip(); }
+    const QString &Hint() const { return m_hint; }
     // Replaces any balloon still on screen. Carriage returns become line breaks, since some
     // notification layers would show them as blanks.
     void ShowBalloon(const QString &title, const QString &text, int seconds);
-    QSystemTrayIcon &Icon() { return m_icon; }
 
 signals:
     void balloonShown(const QString &title, const QString &text);
 
 private:
-    QSystemTrayIcon m_icon;
+    QIcon m_picture;
     QMenu *m_menu;
+    QString m_hint; // the tooltip, kept until the icon exists
+    std::unique_ptr<QSystemTrayIcon> m_icon;
 };

@@ -18,18 +18,18 @@
 TOptionsFm::TOptionsFm(TMainFm &mainFm) : TFixedDialog(mainFm) {
     CreateComponents();
     PickFont = [this](const TFont &current) -> std::optional<TFont> {
-        FontDialog1->SetFont(current);
-        if (!FontDialog1->Execute())
+        TFontPicker &picker = FontPicker();
+        picker.SetFont(current);
+        if (!picker.Execute())
             return std::nullopt;
-        return FontDialog1->Font();
+        return picker.Font();
     };
     PickColor = [this](TColor current) -> std::optional<TColor> {
-        ColorDialog1->setCurrentColor(ToQColor(current));
-        if (ColorDialog1->exec() != QDialog::Accepted) {
-            ColorDialog1->setCurrentColor(ToQColor(current)); // a cancelled pick keeps the colour
+        QColorDialog &picker = ColorPicker();
+        picker.setCurrentColor(ToQColor(current));
+        if (picker.exec() != QDialog::Accepted)
             return std::nullopt;
-        }
-        return FromQColor(ColorDialog1->selectedColor());
+        return FromQColor(picker.selectedColor());
     };
 }
 
@@ -96,22 +96,31 @@ void TOptionsFm::CreateComponents() {
     setTabOrder(BitBtn4, BitBtn2);
     setTabOrder(BitBtn2, BitBtn1);
 
-    FontDialog1 = new TFontPicker(this);
-    TFont pickerFont = FontDialog1->Font();
-    pickerFont.Name = QStringLiteral("Tahoma");
-    pickerFont.SetHeight(-11);
-    FontDialog1->SetFont(pickerFont);
-    ColorDialog1 = new QColorDialog(this);
-    ColorDialog1->setWindowFlag(Qt::WindowStaysOnTopHint);
-    KeepOffTaskbarAtEveryShow(ColorDialog1);
+    FPickerFont.Name = QStringLiteral("Tahoma");
+    FPickerFont.SetHeight(-11);
+}
+
+TFontPicker &TOptionsFm::FontPicker() {
+    if (!FontDialog1)
+        FontDialog1 = new TFontPicker(this);
+    return *FontDialog1;
+}
+
+QColorDialog &TOptionsFm::ColorPicker() {
+    if (!ColorDialog1) {
+        ColorDialog1 = new QColorDialog(this);
+        ColorDialog1->setWindowFlag(Qt::WindowStaysOnTopHint);
+        KeepOffTaskbarAtEveryShow(ColorDialog1);
+    }
+    return *ColorDialog1;
 }
 
 void TOptionsFm::FormShow() {
     Guarded([this] {
         TakeMainWindowFont();
         FitToPanel();
-        FontDialog1->SetFont(MainFm.FDisplayFont);
-        ColorDialog1->setCurrentColor(ToQColor(MainFm.FBackColor));
+        FPickerFont = MainFm.FDisplayFont;
+        FPickerColor = MainFm.FBackColor;
         QStringList sections;
         TIniFile(MainFm.FLanguagePath).ReadSections(sections);
         ComboBox1->clear();
@@ -187,14 +196,10 @@ bool TOptionsFm::ApplyCaption(const QString &key, const QString &text) {
     return true;
 }
 
-TColor TOptionsFm::ColorDialogColor() const {
-    return FromQColor(ColorDialog1->currentColor());
-}
-
 void TOptionsFm::BitBtn1Click() {
     Guarded([this] {
-        MainFm.FBackColor = ColorDialogColor();
-        MainFm.FDisplayFont = FontDialog1->Font();
+        MainFm.FBackColor = FPickerColor;
+        MainFm.FDisplayFont = FPickerFont;
         MainFm.ApplyDisplaySettings();
         MainFm.FLanguage = ComboBox1->currentText();
         MainFm.ApplyLanguage(MainFm.FLanguage);
@@ -214,15 +219,15 @@ void TOptionsFm::reject() {
 // The picked font is the digits' font at once: its colour shows at the next tick, its face and
 // size at the next layout. Cancel of this dialog does not take it back.
 void TOptionsFm::BitBtn3Click() {
-    if (const std::optional<TFont> picked = PickFont(FontDialog1->Font())) {
-        FontDialog1->SetFont(*picked);
+    if (const std::optional<TFont> picked = PickFont(FPickerFont)) {
+        FPickerFont = *picked;
         MainFm.FDisplayFont = *picked;
     }
 }
 
 void TOptionsFm::BitBtn4Click() {
-    if (const std::optional<TColor> picked = PickColor(ColorDialogColor())) {
-        ColorDialog1->setCurrentColor(ToQColor(*picked));
+    if (const std::optional<TColor> picked = PickColor(FPickerColor)) {
+        FPickerColor = *picked;
         MainFm.FBackColor = *picked;
     }
 }

@@ -32,8 +32,11 @@ public:
     QPushButton *BitBtn4 = nullptr; // "..." beside the background colour, on the dialog itself
     QPushButton *BitBtn1 = nullptr; // OK, the default button
     QPushButton *BitBtn2 = nullptr; // Cancel, also Esc and the frame's close button
+    // The two pickers are made at their first use: start-up does not wait for them.
     TFontPicker *FontDialog1 = nullptr;
-    QColorDialog *ColorDialog1 = nullptr; // its current colour is the one OK applies
+    QColorDialog *ColorDialog1 = nullptr;
+    TFont FPickerFont;             // the font picker's font: the one OK applies
+    TColor FPickerColor = clBlack; // the colour picker's colour: the one OK applies
 
     // The picking steps, modal to this dialog: given the picker's value, the accepted pick, or
     // nothing when the user cancels. They run the two pickers; tests put their answers here.
@@ -56,5 +59,6 @@ protected:
 private:
     void CreateComponents();
     void FitToPanel();
-    TColor ColorDialogColor() const;
+    TFontPicker &FontPicker();
+    QColorDialog &ColorPicker();
 };

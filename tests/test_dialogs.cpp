@@ -427,8 +427,8 @@ void TestDialogs::optionsShowLoadsThePickers() {
     program->OptionsFm.BitBtn4Click();
     QVERIFY(fontOffered == main.FDisplayFont);
     QVERIFY(colorOffered == main.FBackColor);
-    QCOMPARE(program->OptionsFm.FontDialog1->Font(), main.FDisplayFont);
-    QCOMPARE(program->OptionsFm.ColorDialog1->currentColor(), ToQColor(main.FBackColor));
+    QCOMPARE(program->OptionsFm.FPickerFont, main.FDisplayFont);
+    QCOMPARE(program->OptionsFm.FPickerColor, main.FBackColor);
 }
 
 void TestDialogs::picksActAtOnceAndCancelKeepsThem() {
@@ -452,8 +452,8 @@ void TestDialogs::picksActAtOnceAndCancelKeepsThem() {
 
     // The next opening starts from the picks.
     main.Options1Click();
-    QCOMPARE(options.FontDialog1->Font(), red);
-    QCOMPARE(options.ColorDialog1->currentColor(), ToQColor(0x00C000));
+    QCOMPARE(options.FPickerFont, red);
+    QCOMPARE(options.FPickerColor, 0x00C000);
 }
 
 void TestDialogs::cancelledPicksChangeNothing() {
@@ -468,7 +468,7 @@ void TestDialogs::cancelledPicksChangeNothing() {
     program->OptionsFm.BitBtn4Click();
     QCOMPARE(main.FDisplayFont, font);
     QCOMPARE(main.FBackColor, color);
-    QCOMPARE(program->OptionsFm.FontDialog1->Font(), font);
+    QCOMPARE(program->OptionsFm.FPickerFont, font);
 }
 
 void TestDialogs::optionsOkLaysOutThePicks() {
