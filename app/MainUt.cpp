@@ -247,6 +247,9 @@ void TMainFm::KeepSavedPositionVisible() {
 
 void TMainFm::SetDigitsColor(TColor color) {
     QPalette colors = Label1->palette();
+    // Set on every tick; only a real change costs a repaint.
+    if (colors.color(QPalette::WindowText) == ToQColor(color))
+        return;
     colors.setColor(QPalette::WindowText, ToQColor(color));
     Label1->setPalette(colors);
 }

@@ -42,35 +42,48 @@ for run in 1 2 3 4 5 6 7; do
 done
 median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 4p)
 
+# A ten-hour countdown, so that everything below is measured while counting.
+printf '[Time]\r\nSetTime=10:00:00\r\n' >"$work/config.ini"
 (cd "$work" && exec ./countdown-timer >/dev/null 2>&1) &
 pid=$!
 sleep 10
 rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
 pss=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup")
 
-# Counting: make it long enough not to reach zero during the measurement.
 c0=$(cpu_ticks "$pid"); s0=$(switches "$pid")
 sleep "$cpu_window"
 c1=$(cpu_ticks "$pid"); s1=$(switches "$pid")
 cpu_per_minute=$(awk -v d=$((c1 - c0)) -v hz="$clock_ticks" -v w="$cpu_window" 'BEGIN {printf "%.3f", d / hz * 60 / w}')
 wakeups_counting=$(awk -v d=$((s1 - s0)) -v w="$cpu_window" 'BEGIN {printf "%.2f", d / w}')
 
-# Paused: the second item of the context menu.
-window=$(xdotool search --onlyvisible --pid "$pid" | head -1)
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 20)) $((Y + 10)) click 3 && sleep 0.5 && xdotool key Down Down Return
-sleep 2
-s0=$(switches "$pid")
-sleep 20
-s1=$(switches "$pid")
-wakeups_paused=$(awk -v d=$((s1 - s0)) 'BEGIN {printf "%.2f", d / 20}')
+# The context menu's items by keyboard: 1 Restart, 2 Pause, 3 Resume, 6 Hide.
+menu_item() {
+    local window
+    window=$(xdotool search --onlyvisible --pid "$pid" | head -1)
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + 20)) $((Y + 10)) click 3
+    sleep 0.5
+    xdotool key $(printf 'Down %.0s' $(seq "$1")) Return
+    sleep 2
+}
+switches_per_second() {
+    local s0 s1
+    s0=$(switches "$pid"); sleep 20; s1=$(switches "$pid")
+    awk -v d=$((s1 - s0)) 'BEGIN {printf "%.2f", d / 20}'
+}
+menu_item 2
+wakeups_paused=$(switches_per_second)
+menu_item 3
+menu_item 6
+wakeups_hidden=$(switches_per_second)
 
 echo "countdown-timer on a virtual desktop (Xvfb + icewm), $(nproc) cores"
 printf '%-44s %s\n' "start to window shown (median of 7)" "${median} ms  (runs: ${times[*]})"
 printf '%-44s %s\n' "resident memory after 10 s (RSS)" "$((rss / 1024)) MB"
 printf '%-44s %s\n' "proportional memory after 10 s (PSS)" "$((pss / 1024)) MB"
 printf '%-44s %s\n' "CPU per counting minute (${cpu_window} s measured)" "${cpu_per_minute} s"
-printf '%-44s %s\n' "wake-ups per second while counting" "$wakeups_counting"
-printf '%-44s %s\n' "wake-ups per second while paused" "$wakeups_paused"
+printf '%-44s %s\n' "thread wake-ups per second while counting" "$wakeups_counting"
+printf '%-44s %s\n' "thread wake-ups per second, window hidden" "$wakeups_hidden"
+printf '%-44s %s\n' "thread wake-ups per second while paused" "$wakeups_paused"
 kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_tick_accuracy" "$accuracy_ticks"
