@@ -364,30 +364,41 @@ bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
     if (watched != Label1)
         return QWidget::eventFilter(watched, event);
 
-    // Dragging the digits moves the window; the right button is left to the context menu.
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::RightButton) {
-            m_dragging = true;
-            m_dragOffset = mouse->globalPosition().toPoint() - frameGeometry().topLeft();
-        }
+    case QEvent::MouseButtonPress:
+        Label1MouseDown(static_cast<QMouseEvent *>(event));
         break;
-    }
     case QEvent::MouseMove:
-        if (m_dragging) {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            move(mouse->globalPosition().toPoint() - m_dragOffset);
-        }
+        Label1MouseMove(static_cast<QMouseEvent *>(event));
         break;
     case QEvent::MouseButtonRelease:
-        if (m_dragging) {
-            m_dragging = false;
-            Guarded([this] { KeepOnScreenNow(); });
-        }
+        Label1MouseUp();
         break;
     default:
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Dragging the digits moves the window; the right button is left to the context menu.
+void TMainFm::Label1MouseDown(const QMouseEvent *mouse) {
+    if (mouse->button() == Qt::RightButton)
+        return;
+    m_dragging = true;
+    // Taken from the event itself: the window manager may have moved the window (above its
+    // taskbar, say) without Qt knowing where it now stands.
+    m_dragOffset = Label1->mapTo(this, mouse->position().toPoint());
+}
+
+void TMainFm::Label1MouseMove(const QMouseEvent *mouse) {
+    if (m_dragging)
+        move(mouse->globalPosition().toPoint() - m_dragOffset);
+}
+
+// The drag has ended: the window is pushed back onto the screen.
+void TMainFm::Label1MouseUp() {
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    Guarded([this] { KeepOnScreenNow(); });
 }

@@ -13,6 +13,7 @@ class BevelPanel;
 class QAction;
 class QLabel;
 class QMenu;
+class QMouseEvent;
 class SecondTicker;
 class TrayIcon;
 
@@ -93,6 +94,9 @@ private:
     void EndProgram();
     void KeepSavedPositionVisible();
     void SetDigitsColor(TColor color);
+    void Label1MouseDown(const QMouseEvent *mouse);
+    void Label1MouseMove(const QMouseEvent *mouse);
+    void Label1MouseUp();
 
     QPoint m_dragOffset; // where the digits were grabbed, relative to the window
     bool m_dragging = false;
