@@ -4,6 +4,7 @@
 #include "app/MainUt.h"
 #include "app/Platform.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
@@ -58,6 +59,29 @@ TFixedDialog::TFixedDialog(TMainFm &mainFm)
       MainFm(mainFm) {
     setModal(false);
     KeepOffTaskbarAtEveryShow(this);
+}
+
+bool TFixedDialog::ApplyCaption(const QString &key, const QString &text) {
+    const QString prefix = objectName() + QLatin1Char('.');
+    const QLatin1String caption("Caption");
+    if (!key.startsWith(prefix) || !key.endsWith(caption))
+        return false;
+    // What lies between: nothing for the dialog itself, else the part's name and a dot.
+    const QString part = key.mid(prefix.size()).chopped(caption.size());
+    if (part.isEmpty()) {
+        setWindowTitle(text);
+    } else if (!part.endsWith(QLatin1Char('.'))) {
+        return false;
+    } else if (auto *label = findChild<QLabel *>(part.chopped(1))) {
+        label->setText(text);
+    } else if (auto *button = findChild<QAbstractButton *>(part.chopped(1))) {
+        button->setText(text);
+    } else {
+        return false;
+    }
+    if (isVisible())
+        FitToPanel();
+    return true;
 }
 
 void TFixedDialog::TakeMainWindowFont() {

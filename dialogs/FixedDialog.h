@@ -27,11 +27,18 @@ class TFixedDialog : public QDialog {
 public:
     explicit TFixedDialog(TMainFm &mainFm);
 
+    // Takes one of the language file's texts for this dialog: "<dialog>.Caption" for its caption,
+    // "<dialog>.<part>.Caption" for a label or button, keyed by the names the dialog gives them.
+    // False when the key is not this dialog's.
+    bool ApplyCaption(const QString &key, const QString &text);
+
 protected:
     TMainFm &MainFm;
 
     // Runs every time the dialog becomes visible, before the first showing is placed.
     virtual void FormShow() = 0;
+    // Lays the controls out again for the current font and captions.
+    virtual void FitToPanel() = 0;
     // The dialog's font (and its text colour) := the main window's own.
     void TakeMainWindowFont();
 

@@ -176,26 +176,6 @@ void TOptionsFm::FitToPanel() {
     setFixedSize(Panel1->size());
 }
 
-bool TOptionsFm::ApplyCaption(const QString &key, const QString &text) {
-    if (key == QLatin1String("OptionsFm.Caption"))
-        setWindowTitle(text);
-    else if (key == QLatin1String("OptionsFm.Label1.Caption"))
-        Label1->setText(text);
-    else if (key == QLatin1String("OptionsFm.Label2.Caption"))
-        Label2->setText(text);
-    else if (key == QLatin1String("OptionsFm.Label3.Caption"))
-        Label3->setText(text);
-    else if (key == QLatin1String("OptionsFm.BitBtn1.Caption"))
-        BitBtn1->setText(text);
-    else if (key == QLatin1String("OptionsFm.BitBtn2.Caption"))
-        BitBtn2->setText(text);
-    else
-        return false;
-    if (isVisible())
-        FitToPanel();
-    return true;
-}
-
 void TOptionsFm::BitBtn1Click() {
     Guarded([this] {
         MainFm.FBackColor = FPickerColor;

@@ -43,10 +43,6 @@ public:
     std::function<std::optional<TFont>(const TFont &current)> PickFont;
     std::function<std::optional<TColor>(TColor current)> PickColor;
 
-    // Takes one of the texts the language file gives this dialog ("OptionsFm.Caption", ...);
-    // false when the key is not this dialog's.
-    bool ApplyCaption(const QString &key, const QString &text);
-
     void BitBtn1Click(); // OK
     void BitBtn2Click(); // Cancel
     void BitBtn3Click(); // pick the font of the digits
@@ -58,7 +54,7 @@ protected:
 
 private:
     void CreateComponents();
-    void FitToPanel();
+    void FitToPanel() override;
     TFontPicker &FontPicker();
     QColorDialog &ColorPicker();
 };

@@ -106,22 +106,6 @@ void TSetTimeFm::FitToPanel() {
     setFixedSize(Panel1->size());
 }
 
-bool TSetTimeFm::ApplyCaption(const QString &key, const QString &text) {
-    if (key == QLatin1String("SetTimeFm.Caption"))
-        setWindowTitle(text);
-    else if (key == QLatin1String("SetTimeFm.Label1.Caption"))
-        Label1->setText(text);
-    else if (key == QLatin1String("SetTimeFm.BitBtn1.Caption"))
-        BitBtn1->setText(text);
-    else if (key == QLatin1String("SetTimeFm.BitBtn2.Caption"))
-        BitBtn2->setText(text);
-    else
-        return false;
-    if (isVisible())
-        FitToPanel();
-    return true;
-}
-
 void TSetTimeFm::BitBtn1Click() {
     Guarded([this] {
         const std::string time =

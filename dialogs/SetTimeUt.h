@@ -22,10 +22,6 @@ public:
     QPushButton *BitBtn1 = nullptr;       // OK, the default button
     QPushButton *BitBtn2 = nullptr;       // Cancel, also Esc and the frame's close button
 
-    // Takes one of the texts the language file gives this dialog ("SetTimeFm.Caption", ...);
-    // false when the key is not this dialog's.
-    bool ApplyCaption(const QString &key, const QString &text);
-
     void BitBtn1Click(); // OK
     void BitBtn2Click(); // Cancel
 
@@ -36,5 +32,5 @@ protected:
 private:
     void CreateComponents();
     void FormCreate();
-    void FitToPanel();
+    void FitToPanel() override;
 };
