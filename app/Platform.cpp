@@ -45,17 +45,20 @@ xcb_window_t RootOf(xcb_connection_t *connection, xcb_window_t window) {
     return root;
 }
 
-// Adds the skip-taskbar state both ways EWMH allows: to the property, which the window manager
-// reads when it maps the window (Qt merges its own states into it), and by a message to the
-// root window, for a window that is already mapped.
-void AddSkipTaskbarState(xcb_connection_t *connection, xcb_window_t window) {
+// Adds the skip-taskbar state the way EWMH asks: to the property of a window not yet mapped,
+// which the window manager reads when it maps it (Qt merges its own states into it), and by a
+// message to the root window once it is mapped.
+void AddSkipTaskbarState(xcb_connection_t *connection, xcb_window_t window, bool mapped) {
     const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
     const xcb_atom_t skipTaskbar = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE)
         return;
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1,
-                        &skipTaskbar);
-
+    if (!mapped) {
+        xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1,
+                            &skipTaskbar);
+        xcb_flush(connection);
+        return;
+    }
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -80,7 +83,8 @@ void KeepOffTaskbar(QWidget *window) {
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection() ||
         !window->windowHandle())
         return;
-    AddSkipTaskbarState(x11->connection(), static_cast<xcb_window_t>(window->winId()));
+    AddSkipTaskbarState(x11->connection(), static_cast<xcb_window_t>(window->winId()),
+                        window->windowHandle()->isExposed());
 #else
     Q_UNUSED(window);
 #endif
