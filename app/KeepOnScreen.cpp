@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "app/KeepOnScreen.h"
 
-QPoint KeepOnScreen(const QRect &window, const QSize &screen) {
+QPoint KeepOnScreen(const QRect &window, const QRect &screen) {
     int left = window.left();
     int top = window.top();
-    if (left < 0)
-        left = 0;
-    if (top < 0)
-        top = 0;
-    if (left + window.width() > screen.width())
-        left = screen.width() - window.width();
-    if (top + window.height() > screen.height())
-        top = screen.height() - window.height();
+    if (left < screen.left())
+        left = screen.left();
+    if (top < screen.top())
+        top = screen.top();
+    if (left + window.width() > screen.x() + screen.width())
+        left = screen.x() + screen.width() - window.width();
+    if (top + window.height() > screen.y() + screen.height())
+        top = screen.y() + screen.height() - window.height();
     return {left, top};
 }

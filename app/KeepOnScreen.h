@@ -3,9 +3,7 @@
 
 #include <QPoint>
 #include <QRect>
-#include <QSize>
 
-// Where a window dropped at `window` ends after being pushed back onto a screen of `screen` size:
-// left, top, right, bottom in that order, so a window wider than the screen ends at a negative
-// left.
-QPoint KeepOnScreen(const QRect &window, const QSize &screen);
+// Where a window dropped at `window` ends after being pushed back onto `screen`: left, top,
+// right, bottom in that order, so a window wider than the screen ends left of the screen.
+QPoint KeepOnScreen(const QRect &window, const QRect &screen);

@@ -329,10 +329,15 @@ void TMainFm::Timer1Timer() {
     });
 }
 
+// Measured against the screen under the window's centre, so that a window dropped on a second
+// monitor stays there; with one monitor that is the primary screen.
 void TMainFm::KeepOnScreenNow() {
-    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect window = frameGeometry();
+    const QScreen *screen = QGuiApplication::screenAt(window.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
     if (screen)
-        move(KeepOnScreen(frameGeometry(), screen->geometry().size()));
+        move(KeepOnScreen(window, screen->geometry()));
 }
 
 void TMainFm::showEvent(QShowEvent *event) {
@@ -380,18 +385,21 @@ bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// Dragging the digits moves the window; the right button is left to the context menu.
+// Dragging the digits moves the window, through the window manager where it can; the right
+// button is left to the context menu.
 void TMainFm::Label1MouseDown(const QMouseEvent *mouse) {
     if (mouse->button() == Qt::RightButton)
         return;
     m_dragging = true;
+    m_systemMove = windowHandle() && windowHandle()->startSystemMove();
     // Taken from the event itself: the window manager may have moved the window (above its
     // taskbar, say) without Qt knowing where it now stands.
     m_dragOffset = Label1->mapTo(this, mouse->position().toPoint());
 }
 
+// Without the window manager's move, the window follows the pointer here.
 void TMainFm::Label1MouseMove(const QMouseEvent *mouse) {
-    if (m_dragging)
+    if (m_dragging && !m_systemMove)
         move(mouse->globalPosition().toPoint() - m_dragOffset);
 }
 

@@ -74,7 +74,7 @@ public:
     void N16Click();      // Exit
     void Timer1Timer();
 
-    // Pushes the window back onto the primary screen, as after a drag.
+    // Pushes the window back onto its screen, as after a drag.
     void KeepOnScreenNow();
 
 signals:
@@ -100,6 +100,7 @@ private:
 
     QPoint m_dragOffset; // where the digits were grabbed, relative to the window
     bool m_dragging = false;
+    bool m_systemMove = false;          // the window manager moves the window for this drag
     bool m_taskbarStatePending = false; // re-assert the taskbar state once the window is mapped
     bool m_configSaved = false;         // the settings are written once, however the program ends
 };

@@ -12,10 +12,10 @@ private slots:
 
 void TestKeepOnScreen::pushesTheWindowBackOntoTheScreen_data() {
     QTest::addColumn<QRect>("window");
-    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QRect>("screen");
     QTest::addColumn<QPoint>("expected");
 
-    const QSize screen(800, 600);
+    const QRect screen(0, 0, 800, 600);
     QTest::newRow("inside stays") << QRect(100, 50, 200, 80) << screen << QPoint(100, 50);
     QTest::newRow("touching every edge stays") << QRect(0, 0, 800, 600) << screen << QPoint(0, 0);
     QTest::newRow("at the bottom-right corner stays")
@@ -33,11 +33,19 @@ void TestKeepOnScreen::pushesTheWindowBackOntoTheScreen_data() {
         << QRect(0, 50, 900, 80) << screen << QPoint(-100, 50);
     QTest::newRow("taller than the screen, off the top")
         << QRect(100, -10, 200, 700) << screen << QPoint(100, -100);
+    // A second monitor to the right of the first: its own edges count, not the first one's.
+    const QRect second(1920, 0, 1280, 1024);
+    QTest::newRow("second screen: inside stays")
+        << QRect(2500, 300, 200, 80) << second << QPoint(2500, 300);
+    QTest::newRow("second screen: past its right")
+        << QRect(3150, 300, 200, 80) << second << QPoint(3000, 300);
+    QTest::newRow("second screen: past its left edge")
+        << QRect(1900, 300, 200, 80) << second << QPoint(1920, 300);
 }
 
 void TestKeepOnScreen::pushesTheWindowBackOntoTheScreen() {
     QFETCH(QRect, window);
-    QFETCH(QSize, screen);
+    QFETCH(QRect, screen);
     QFETCH(QPoint, expected);
     QCOMPARE(KeepOnScreen(window, screen), expected);
 }

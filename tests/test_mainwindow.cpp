@@ -97,7 +97,7 @@ private slots:
     void exitCommandRequestsExit();
     void closingTheWindowRequestsExit();
 
-    void keepOnScreenNowPullsTheWindowOntoThePrimaryScreen();
+    void keepOnScreenNowPullsTheWindowOntoItsScreen();
 };
 
 void TestMainWindow::menuHoldsTheCommandsInOrder() {
@@ -333,7 +333,7 @@ void TestMainWindow::closingTheWindowRequestsExit() {
     QCOMPARE(exits.count(), 1);
 }
 
-void TestMainWindow::keepOnScreenNowPullsTheWindowOntoThePrimaryScreen() {
+void TestMainWindow::keepOnScreenNowPullsTheWindowOntoItsScreen() {
     const auto w = ShownWindow(10);
     const QSize screen = PrimaryScreenSize();
 
