@@ -6,6 +6,7 @@
 #include "app/Guard.h"
 #include "app/KeepOnScreen.h"
 #include "app/Platform.h"
+#include "app/ProgramIcon.h"
 #include "app/QtColor.h"
 #include "app/QtFont.h"
 #include "app/SecondTicker.h"
@@ -104,8 +105,7 @@ void TMainFm::CreateComponents() {
     connect(Label1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(Label1->mapToGlobal(at)); });
 
-    TrayIcon1 =
-        new TrayIcon(QIcon(QStringLiteral(":/icons/countdown-timer.png")), PopupMenu1, this);
+    TrayIcon1 = new TrayIcon(ProgramIcon(), PopupMenu1, this);
 }
 
 void TMainFm::CreateMenu() {
@@ -129,6 +129,7 @@ void TMainFm::CreateMenu() {
     Options1 = item(QStringLiteral("&Options"), &TMainFm::Options1Click);
     N6 = separator();
     N16 = item(QStringLiteral("退出程序"), &TMainFm::N16Click);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { N13->setEnabled(TrayAvailable()); });
 }
 
 void TMainFm::FormCreate(const QString &profileFolder) {
@@ -289,7 +290,11 @@ void TMainFm::N12Click() {
 }
 
 void TMainFm::N13Click() {
-    Guarded([this] { hide(); });
+    // Without a tray the hidden window could never be shown again.
+    Guarded([this] {
+        if (TrayAvailable())
+            hide();
+    });
 }
 
 void TMainFm::Options1Click() {

@@ -3,6 +3,7 @@
 
 #include "app/Countdown.h"
 #include "app/Font.h"
+#include "app/TrayIcon.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -15,7 +16,6 @@ class QLabel;
 class QMenu;
 class QMouseEvent;
 class SecondTicker;
-class TrayIcon;
 
 // The main window: the countdown digits on a coloured panel, borderless and above all others,
 // with the context menu that drives the program and the tray icon that stands in for it.
@@ -39,6 +39,8 @@ public:
     TrayIcon *TrayIcon1 = nullptr;
     QWidget *SetTimeFm = nullptr; // the set-time dialog, once it exists
     QWidget *OptionsFm = nullptr; // the options dialog, once it exists
+    // Whether the desktop has a tray; Hide is refused without one, so the window stays reachable.
+    std::function<bool()> TrayAvailable = &TrayIcon::Available;
     // Takes the dialogs' texts ("SetTimeFm.Caption", ...) once the dialogs exist.
     std::function<void(const QString &key, const QString &text)> CaptionSink;
 

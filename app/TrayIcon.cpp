@@ -24,6 +24,10 @@ void TrayIcon::Show() {
     m_icon->show();
 }
 
+bool TrayIcon::Available() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void TrayIcon::SetHint(const QString &hint) {
     m_hint = hint;
     if (m_icon)

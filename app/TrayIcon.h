@@ -20,6 +20,8 @@ public:
     ~TrayIcon() override;
 
     void Show();
+    // Whether the desktop has a tray to show the icon in; one that appears later is used then.
+    static bool Available();
     bool IsShown() const { return m_icon != nullptr; }
     void SetHint(const QString &hint);
     const QString &Hint() const { return m_hint; }

@@ -2,6 +2,7 @@
 #include "app/AppTitle.h"
 #include "app/MainUt.h"
 #include "app/Platform.h"
+#include "app/ProgramIcon.h"
 #include "dialogs/OptionsUt.h"
 #include "dialogs/SetTimeUt.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("countdown-timer"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnovel.CountdownTimer"));
+    QApplication::setWindowIcon(ProgramIcon());
     // Hiding the window or closing a dialog must not end the program; Exit and closing do.
     QApplication::setQuitOnLastWindowClosed(false);
     SetApplicationTitle(QStringLiteral("Tarnovel倒计时专家V1.5"));

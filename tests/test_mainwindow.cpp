@@ -34,6 +34,7 @@ QString ProfileFolder() {
 // The show sequence has not run yet: set what it should see, then show().
 std::unique_ptr<TMainFm> NewWindow(long long seconds) {
     auto window = std::make_unique<TMainFm>(ProfileFolder());
+    window->TrayAvailable = [] { return true; }; // the offscreen platform has no tray
     window->FConfigPath.clear();
     window->FSavedLeft = SavedPosition.x();
     window->FSavedTop = SavedPosition.y();
@@ -92,6 +93,7 @@ private slots:
     void showPlacesTheWindowAtTheSavedPosition();
     void showWhileVisibleKeepsTheCountAndPosition();
     void hiddenWindowKeepsCounting();
+    void hideNeedsATray();
     void hideThenShowReturnsToTheSavedPositionAndRestarts();
 
     void exitCommandRequestsExit();
@@ -303,6 +305,22 @@ void TestMainWindow::hiddenWindowKeepsCounting() {
     QCOMPARE(w->TrayIcon1->Hint(), QStringLiteral("倒计时还剩： 00:00:10 "));
     Tick(*w);
     QCOMPARE(w->TrayIcon1->Hint(), QStringLiteral("倒计时还剩： 00:00:09 "));
+}
+
+// Without a tray a hidden window could not be shown again, so Hide is refused and greyed out.
+void TestMainWindow::hideNeedsATray() {
+    const auto w = ShownWindow(10);
+    w->TrayAvailable = [] { return false; };
+    emit w->PopupMenu1->aboutToShow();
+    QVERIFY(!w->N13->isEnabled());
+    w->N13Click();
+    QVERIFY(w->isVisible());
+
+    w->TrayAvailable = [] { return true; }; // a tray appeared
+    emit w->PopupMenu1->aboutToShow();
+    QVERIFY(w->N13->isEnabled());
+    w->N13Click();
+    QVERIFY(!w->isVisible());
 }
 
 void TestMainWindow::hideThenShowReturnsToTheSavedPositionAndRestarts() {
