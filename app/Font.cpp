@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 int MulDiv(int a, int b, int c) {
     if (c == 0)
@@ -12,7 +13,11 @@ int MulDiv(int a, int b, int c) {
     const std::int64_t magnitude = std::llabs(product);
     const std::int64_t divisor = std::llabs(static_cast<std::int64_t>(c));
     const std::int64_t rounded = (magnitude + divisor / 2) / divisor;
-    return static_cast<int>(negative ? -rounded : rounded);
+    const std::int64_t result = negative ? -rounded : rounded;
+    // Like the platform's MulDiv: a result that does not fit gives -1 rather than wrapping.
+    if (result > std::numeric_limits<int>::max() || result < std::numeric_limits<int>::min())
+        return -1;
+    return static_cast<int>(result);
 }
 
 bool TFont::operator==(const TFont &other) const {

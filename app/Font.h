@@ -26,7 +26,6 @@ public:
     void SetHeight(int height) { m_height = height; }
     int Size() const { return -MulDiv(m_height, 72, m_pixelsPerInch); }
     void SetSize(int points) { m_height = -MulDiv(points, m_pixelsPerInch, 72); }
-    int PixelsPerInch() const { return m_pixelsPerInch; }
 
     bool operator==(const TFont &other) const;
     bool operator!=(const TFont &other) const { return !(*this == other); }

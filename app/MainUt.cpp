@@ -321,7 +321,6 @@ void TMainFm::EndProgram() {
 
 void TMainFm::Timer1Timer() {
     Guarded([this] {
-        TrayIcon1->Show(); // in case the window was never on screen
         TrayIcon1->SetHint(FMsg1 + Label1->text());
         const TTickResult tick = FCountdown.Tick();
         Label1->setText(QString::fromStdString(tick.Text));

@@ -5,7 +5,5 @@
 
 #include <QFont>
 
-// The Qt font that draws a TFont, and back. The colour and the character set are not part of a
-// QFont; FromQFont keeps those of `base`.
+// The Qt font that draws a TFont; its colour and character set are not part of a QFont.
 QFont ToQFont(const TFont &font);
-TFont FromQFont(const QFont &qfont, const TFont &base);

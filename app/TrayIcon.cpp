@@ -35,9 +35,10 @@ void TrayIcon::SetHint(const QString &hint) {
 }
 
 void TrayIcon::ShowBalloon(const QString &title, const QString &text, int seconds) {
-    QString shown = text;
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (m_icon)
+    if (m_icon) {
+        QString shown = text;
+        shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         m_icon->showMessage(title, shown, QSystemTrayIcon::Information, seconds * 1000);
-    emit balloonShown(title, shown);
+    }
+    emit balloonShown(title, text);
 }

@@ -30,6 +30,7 @@ public:
     void ShowBalloon(const QString &title, const QString &text, int seconds);
 
 signals:
+    // The balloon asked for, its text as given (before carriage returns become line breaks).
     void balloonShown(const QString &title, const QString &text);
 
 private:

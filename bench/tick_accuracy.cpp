@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -35,7 +36,8 @@ int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     const qint64 wanted = argc > 1 ? std::atoll(argv[1]) : 120;
 
-    TMainFm window;
+    QTemporaryDir profileFolder; // the window's files stay out of the build folder
+    TMainFm window(profileFolder.path());
     window.FCountdown.FSetTime = AnchorDay + 86399 / 86400.0;
     window.show();
 

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libxcb1-dev libgl-dev
-    xvfb xauth icewm xdotool x11-utils imagemagick
+    xvfb xauth icewm xdotool x11-utils imagemagick procps file
     fonts-wqy-microhei
     desktop-file-utils appstream dpkg-dev
 )
@@ -20,4 +20,4 @@ as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -5,6 +5,7 @@
 #include "settings/TextEncoding.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
 
@@ -43,11 +44,15 @@ TProfile ParseProfile(QByteArray bytes) {
 // The file's bytes: empty when it does not exist, nothing when it exists but cannot be read
 // whole (or is too large to be a profile).
 std::optional<QByteArray> ReadFileBytes(const QString &path) {
-    QFile file(path);
-    if (!file.exists())
+    const QFileInfo info(path);
+    if (!info.exists())
         return QByteArray();
-    // Only a regular file of a sane size: a device or a pipe could feed bytes without end.
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential() || file.size() > MaxFileSize)
+    // Only a regular file of a sane size: a device or a pipe could feed bytes without end, and
+    // opening a pipe with no writer would block.
+    if (!info.isFile() || info.size() > MaxFileSize)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
         return std::nullopt;
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError || bytes.size() > MaxFileSize)

@@ -2,12 +2,15 @@
 #include "settings/IniFile.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -435,8 +438,6 @@ void TestIniFile::writeIntoReadOnlyFolder() {
 }
 
 void TestIniFile::hostileFiles() {
-    QElapsedTimer timer;
-    timer.start();
     TIniFile ini(Path());
     QStringList sections;
 
@@ -480,7 +481,13 @@ void TestIniFile::hostileFiles() {
     ini.ReadSections(sections);
     QCOMPARE(sections, QStringList{"S"});
 
-    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed()) + " ms"));
+#ifdef Q_OS_UNIX
+    // A pipe in the file's place: reading must not wait for a writer that never comes.
+    const QString pipe = Path(QStringLiteral("pipe.ini"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QCOMPARE(TIniFile(pipe).ReadString("S", "k", "d"), QString("d"));
+    QVERIFY_THROWS_EXCEPTION(TIniWriteError, TIniFile(pipe).WriteString("S", "k", "v"));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -70,8 +70,7 @@ const char *const EnglishLines[] = {
     "Msg2 = 'Timeout. '",
 };
 
-QString TextOf(const QList<TCaption> &captions, const QString &key)
-{
+QString TextOf(const QList<TCaption> &captions, const QString &key) {
     for (const TCaption &caption : captions)
         if (caption.Key == key)
             return caption.Text;
@@ -83,8 +82,7 @@ QString TextOf(const QList<TCaption> &captions, const QString &key)
 class TestLanguage : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
+    void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
     }
@@ -101,8 +99,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestLanguage::writesTheDefaultFileByteForByte()
-{
+void TestLanguage::writesTheDefaultFileByteForByte() {
     EnsureLanguageFile(Path());
     QFile file(Path());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -129,8 +126,7 @@ void TestLanguage::writesTheDefaultFileByteForByte()
     }
 }
 
-void TestLanguage::neverOverwritesAnExistingFile()
-{
+void TestLanguage::neverOverwritesAnExistingFile() {
     QFile file(Path());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[Mine]\n");
@@ -140,45 +136,60 @@ void TestLanguage::neverOverwritesAnExistingFile()
     QCOMPARE(file.readAll(), QByteArray("[Mine]\n"));
 }
 
-void TestLanguage::unwritableFolderRaises()
-{
+void TestLanguage::unwritableFolderRaises() {
     // Below a regular file nothing can be written, not even by root.
     QFile blocker(m_dir->filePath(QStringLiteral("file")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QVERIFY_THROWS_EXCEPTION(TLanguageFileError,
-                             EnsureLanguageFile(blocker.fileName() + QStringLiteral("/language.ini")));
+    QVERIFY_THROWS_EXCEPTION(
+        TLanguageFileError,
+        EnsureLanguageFile(blocker.fileName() + QStringLiteral("/language.ini")));
     // The copy inside the program still serves the texts.
     QCOMPARE(TextOf(ReadCaptions(EmbeddedLanguagePath(), QStringLiteral("简体中文")),
                     QStringLiteral("MainFm.N3.Caption")),
              QStringLiteral("重新开始"));
 }
 
-void TestLanguage::readsEachSection_data()
-{
+void TestLanguage::readsEachSection_data() {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Chinese menu") << "简体中文" << "MainFm.N16.Caption" << "退出程序";
-    QTest::newRow("Chinese hint prefix loses its blank") << "简体中文" << "Msg1" << "倒计时还剩：";
-    QTest::newRow("Chinese label keeps quoted blanks")
-        << "简体中文" << "OptionsFm.Label1.Caption" << "字体  ";
-    QTest::newRow("English accelerator") << "English" << "MainFm.N3.Caption" << "&Restart";
-    QTest::newRow("English hint prefix keeps its quoted blank")
-        << "English" << "Msg1" << "Time left: ";
-    QTest::newRow("English message") << "English" << "Msg2" << "Timeout. ";
-    QTest::newRow("section names ignore case") << "ENGLISH" << "Title"
+    QTest::newRow("Chinese menu") << "简体中文"
+                                  << "MainFm.N16.Caption"
+                                  << "退出程序";
+    QTest::newRow("Chinese hint prefix loses its blank") << "简体中文"
+                                                         << "Msg1"
+                                                         << "倒计时还剩：";
+    QTest::newRow("Chinese label keeps quoted blanks") << "简体中文"
+                                                       << "OptionsFm.Label1.Caption"
+                                                       << "字体  ";
+    QTest::newRow("English accelerator") << "English"
+                                         << "MainFm.N3.Caption"
+                                         << "&Restart";
+    QTest::newRow("English hint prefix keeps its quoted blank") << "English"
+                                                                << "Msg1"
+                                                                << "Time left: ";
+    QTest::newRow("English message") << "English"
+                                     << "Msg2"
+                                     << "Timeout. ";
+    QTest::newRow("section names ignore case") << "ENGLISH"
+                                               << "Title"
                                                << "Tarnovel Countdown Timer V1.5";
-    QTest::newRow("unknown section: English default") << "Klingon" << "MainFm.N3.Caption"
+    QTest::newRow("unknown section: English default") << "Klingon"
+                                                      << "MainFm.N3.Caption"
                                                       << "&Restart";
-    QTest::newRow("unknown section: default less its blank")
-        << "Klingon" << "OptionsFm.Label3.Caption" << "Background color";
-    QTest::newRow("unknown section: Chinese prefix") << "Klingon" << "Msg1" << "倒计时还剩：";
-    QTest::newRow("unknown section: Chinese message") << "Klingon" << "Msg2" << "定时间到。";
+    QTest::newRow("unknown section: default less its blank") << "Klingon"
+                                                             << "OptionsFm.Label3.Caption"
+                                                             << "Background color";
+    QTest::newRow("unknown section: Chinese prefix") << "Klingon"
+                                                     << "Msg1"
+                                                     << "倒计时还剩：";
+    QTest::newRow("unknown section: Chinese message") << "Klingon"
+                                                      << "Msg2"
+                                                      << "定时间到。";
 }
 
-void TestLanguage::readsEachSection()
-{
+void TestLanguage::readsEachSection() {
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, text);
@@ -186,8 +197,7 @@ void TestLanguage::readsEachSection()
     QCOMPARE(TextOf(ReadCaptions(Path(), section), key), text);
 }
 
-void TestLanguage::separatorsStayWhateverTheFileSays()
-{
+void TestLanguage::separatorsStayWhateverTheFileSays() {
     QFile file(Path());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[English]\r\nMainFm.N2.Caption = 'Look at me'\r\nMainFm.N3.Caption = 'Again'\r\n");
@@ -205,14 +215,14 @@ void TestLanguage::separatorsStayWhateverTheFileSays()
     QCOMPARE(TextOf(captions, QStringLiteral("MainFm.N3.Caption")), QStringLiteral("Again"));
 }
 
-void TestLanguage::readsUtf8Files()
-{
+void TestLanguage::readsUtf8Files() {
     QFile file(Path());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QStringLiteral("[日本語]\nMainFm.N3.Caption = 'リスタート'\n").toUtf8());
     file.close();
-    QCOMPARE(TextOf(ReadCaptions(Path(), QStringLiteral("日本語")), QStringLiteral("MainFm.N3.Caption")),
-             QStringLiteral("リスタート"));
+    QCOMPARE(
+        TextOf(ReadCaptions(Path(), QStringLiteral("日本語")), QStringLiteral("MainFm.N3.Caption")),
+        QStringLiteral("リスタート"));
 }
 
 QTEST_APPLESS_MAIN(TestLanguage)

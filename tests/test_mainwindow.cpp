@@ -194,7 +194,7 @@ void TestMainWindow::oneBalloonPerTimeUp() {
     Tick(*w, 5);
     QCOMPARE(balloons.count(), 1);
     QCOMPARE(balloons.at(0).at(0).toString(), QStringLiteral("倒计时器"));
-    QCOMPARE(balloons.at(0).at(1).toString(), QStringLiteral("\n时间到了！\n\n"));
+    QCOMPARE(balloons.at(0).at(1).toString(), QStringLiteral("\r时间到了！\r\r"));
 
     w->N3Click();
     Tick(*w, 2);
