@@ -149,7 +149,8 @@ void TMainFm::FormCreate(const QString &profileFolder) {
         FCountdown.FTimeUp = false;
         // The window is a Tool window (no taskbar button); X11 needs more at every show.
         winId();
-        windowHandle()->installEventFilter(this);
+        Platform::KeepOffTaskbarAtEveryShow(this);
+        windowHandle()->installEventFilter(this); // the tray joins once the window is on screen
     });
 }
 
@@ -348,8 +349,6 @@ void TMainFm::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    Platform::KeepOffTaskbar(this);
-    m_taskbarStatePending = true;
     FormShow();
 }
 
@@ -362,10 +361,6 @@ void TMainFm::closeEvent(QCloseEvent *event) {
 
 bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible()) {
-        if (m_taskbarStatePending) {
-            m_taskbarStatePending = false;
-            Platform::KeepOffTaskbar(this);
-        }
         // The tray joins once the digits are on screen; it is not needed for the first show.
         if (!TrayIcon1->IsShown())
             QTimer::singleShot(0, TrayIcon1, &TrayIcon::Show);

@@ -102,7 +102,6 @@ private:
 
     QPoint m_dragOffset; // where the digits were grabbed, relative to the window
     bool m_dragging = false;
-    bool m_systemMove = false;          // the window manager moves the window for this drag
-    bool m_taskbarStatePending = false; // re-assert the taskbar state once the window is mapped
-    bool m_configSaved = false;         // the settings are written once, however the program ends
+    bool m_systemMove = false;  // the window manager moves the window for this drag
+    bool m_configSaved = false; // the settings are written once, however the program ends
 };

@@ -77,6 +77,8 @@ void AddSkipTaskbarState(xcb_connection_t *connection, xcb_window_t window, bool
 } // namespace
 #endif
 
+namespace {
+
 void KeepOffTaskbar(QWidget *window) {
 #ifdef COUNTDOWN_HAVE_X11
     // Other platforms (offscreen among them) may still answer the X11 interface, without a server.
@@ -89,6 +91,40 @@ void KeepOffTaskbar(QWidget *window) {
 #else
     Q_UNUSED(window);
 #endif
+}
+
+// Watches the widget for its showing and its native window for the first exposure after it.
+class TaskbarKeeper : public QObject {
+public:
+    explicit TaskbarKeeper(QWidget *window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == m_window && event->type() == QEvent::Show) {
+            KeepOffTaskbar(m_window);
+            m_pending = true;
+            if (QWindow *handle = m_window->windowHandle(); handle && !m_watchingHandle) {
+                handle->installEventFilter(this);
+                m_watchingHandle = true;
+            }
+        } else if (watched != m_window && event->type() == QEvent::Expose && m_pending &&
+                   m_window->isVisible()) {
+            m_pending = false;
+            KeepOffTaskbar(m_window);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    bool m_pending = false; // shown, not yet on screen
+    bool m_watchingHandle = false;
+};
+
+} // namespace
+
+void KeepOffTaskbarAtEveryShow(QWidget *window) {
+    window->installEventFilter(new TaskbarKeeper(window));
 }
 
 #ifdef Q_OS_UNIX

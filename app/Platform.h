@@ -12,9 +12,10 @@ namespace Platform {
 // Wayland lets no program place its window or keep it above the others.
 void PreferPlaceableWindows();
 
-// Keeps `window` out of the taskbar. Qt's Tool flag does it on Windows and macOS; X11 window
-// managers forget the state whenever the window is hidden, so this is called at every show.
-void KeepOffTaskbar(QWidget *window);
+// Keeps `window` out of the taskbar from now on. Qt's Tool flag does it on Windows and macOS;
+// X11 window managers forget the state whenever a window is hidden, so on X11 it is set again
+// at every show: on the window before it is mapped, and once more when it is on screen.
+void KeepOffTaskbarAtEveryShow(QWidget *window);
 
 // Calls `handler` on the event loop when the program is told to end from outside (SIGTERM,
 // SIGINT, SIGHUP on Unix), never inside the signal handler itself.

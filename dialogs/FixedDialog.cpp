@@ -18,26 +18,6 @@ QPoint CentredOn(const QRect &main, const QSize &dialog) {
     return {std::max(0, left), std::max(0, top)};
 }
 
-namespace {
-
-class TaskbarKeeper : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Show)
-            Platform::KeepOffTaskbar(static_cast<QWidget *>(watched));
-        return false;
-    }
-};
-
-} // namespace
-
-void KeepOffTaskbarAtEveryShow(QWidget *window) {
-    window->installEventFilter(new TaskbarKeeper(window));
-}
-
 QSize ButtonNeeds(const QPushButton &button) {
     const QFontMetrics metrics(button.font());
     QSize content = metrics.size(Qt::TextShowMnemonic, button.text());
@@ -58,7 +38,7 @@ TFixedDialog::TFixedDialog(TMainFm &mainFm)
                            Qt::WindowStaysOnTopHint),
       MainFm(mainFm) {
     setModal(false);
-    KeepOffTaskbarAtEveryShow(this);
+    Platform::KeepOffTaskbarAtEveryShow(this);
 }
 
 bool TFixedDialog::ApplyCaption(const QString &key, const QString &text) {

@@ -13,9 +13,6 @@ class TMainFm;
 // its fraction, and never left of or above the screen's origin.
 QPoint CentredOn(const QRect &main, const QSize &dialog);
 
-// The program has no taskbar button: neither do its dialogs and pickers, at any showing.
-void KeepOffTaskbarAtEveryShow(QWidget *window);
-
 // Room a button needs for its picture and caption in its own font, with the style's frame.
 QSize ButtonNeeds(const QPushButton &button);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "dialogs/FontPicker.h"
 
+#include "app/Platform.h"
+
 #include "app/QtColor.h"
 #include "app/QtFont.h"
 #include "dialogs/Charsets.h"
@@ -32,7 +34,7 @@ const QString LatinSample = QStringLiteral("AaBbYyZz");
 } // namespace
 
 TFontPicker::TFontPicker(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
-    KeepOffTaskbarAtEveryShow(this);
+    Platform::KeepOffTaskbarAtEveryShow(this);
     CreateComponents();
     SetFont(m_font);
 }
@@ -184,7 +186,7 @@ void TFontPicker::SetColor(TColor color) {
 void TFontPicker::ChooseColor() {
     QColorDialog picker(ToQColor(m_color), this);
     picker.setWindowFlag(Qt::WindowStaysOnTopHint);
-    KeepOffTaskbarAtEveryShow(&picker);
+    Platform::KeepOffTaskbarAtEveryShow(&picker);
     if (picker.exec() == QDialog::Accepted)
         SetColor(FromQColor(picker.selectedColor()));
 }

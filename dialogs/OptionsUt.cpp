@@ -3,6 +3,7 @@
 
 #include "app/Guard.h"
 #include "app/MainUt.h"
+#include "app/Platform.h"
 #include "app/QtColor.h"
 #include "dialogs/FontPicker.h"
 #include "settings/IniFile.h"
@@ -110,7 +111,7 @@ QColorDialog &TOptionsFm::ColorPicker() {
     if (!ColorDialog1) {
         ColorDialog1 = new QColorDialog(this);
         ColorDialog1->setWindowFlag(Qt::WindowStaysOnTopHint);
-        KeepOffTaskbarAtEveryShow(ColorDialog1);
+        Platform::KeepOffTaskbarAtEveryShow(ColorDialog1);
     }
     return *ColorDialog1;
 }
