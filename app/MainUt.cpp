@@ -49,10 +49,15 @@ TFont NewDefaultFont() {
 } // namespace
 
 // Beside the executable for a portable copy; an installed copy sits in a folder its user cannot
-// write, so its files go to the user's configuration folder for this program, both together.
+// write (or, as root, should not), so its files go to the user's configuration folder for this
+// program, both together.
 QString TMainFm::DefaultProfileFolder() {
     const QString beside = QCoreApplication::applicationDirPath();
-    if (QFileInfo(beside).isWritable())
+    const QString canonical = QFileInfo(beside).canonicalFilePath();
+    const bool installed =
+        canonical == QFileInfo(QStringLiteral(COUNTDOWN_INSTALL_BINDIR)).canonicalFilePath() ||
+        canonical == QFileInfo(QStringLiteral(COUNTDOWN_PACKAGE_BINDIR)).canonicalFilePath();
+    if (!installed && QFileInfo(beside).isWritable())
         return beside;
     const QString user = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(user);
@@ -192,7 +197,7 @@ void TMainFm::ApplyLanguage(const QString &section) {
             {QStringLiteral("MainFm.N6.Caption"), N6},
             {QStringLiteral("MainFm.N16.Caption"), N16},
         };
-        // Each text is applied as soon as it is read, so an error keeps those before it.
+        // Applied in the file's key order, so an error keeps the texts before it.
         for (const TCaption &caption : ReadCaptions(FLanguagePath, section)) {
             if (caption.Key == QLatin1String("Title"))
                 SetApplicationTitle(caption.Text);
@@ -227,13 +232,15 @@ void TMainFm::LoadConfig() {
 }
 
 void TMainFm::SaveConfig() {
-    if (m_configSaved || FConfigPath.isEmpty())
+    if (FConfigPath.isEmpty())
         return;
-    m_configSaved = true;
-    Guarded([this] {
-        SaveConfigFile(FConfigPath,
-                       {y(), x(), FDisplayFont, FBackColor, FCountdown.FSetTime, FLanguage});
-    });
+    const TConfigValues values{y(), x(), FDisplayFont, FBackColor, FCountdown.FSetTime, FLanguage};
+    // However many ways the end is announced (the session, a signal, Exit), the file is written
+    // once; again only if something changed since, as after a log-out that was cancelled.
+    if (m_savedConfig && *m_savedConfig == values)
+        return;
+    m_savedConfig = values;
+    Guarded([this, &values] { SaveConfigFile(FConfigPath, values); });
 }
 
 // A saved position that would put the window off every screen (a monitor was unplugged since)

@@ -4,11 +4,13 @@
 #include "app/Countdown.h"
 #include "app/Font.h"
 #include "app/TrayIcon.h"
+#include "settings/Config.h"
 
 #include <QPoint>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class BevelPanel;
 class QAction;
@@ -62,7 +64,7 @@ public:
     void ApplyLanguage(const QString &section);
     // Reads "config.ini" into the fields; a missing file or key gives the defaults.
     void LoadConfig();
-    // Writes the fields to "config.ini", once per run: later calls do nothing. Never fails.
+    // Writes the fields to "config.ini" unless this run already wrote the same. Never fails.
     void SaveConfig();
 
     // Menu commands and the tick
@@ -102,6 +104,6 @@ private:
 
     QPoint m_dragOffset; // where the digits were grabbed, relative to the window
     bool m_dragging = false;
-    bool m_systemMove = false;  // the window manager moves the window for this drag
-    bool m_configSaved = false; // the settings are written once, however the program ends
+    bool m_systemMove = false;                  // the window manager moves the window for this drag
+    std::optional<TConfigValues> m_savedConfig; // what the last save wrote
 };

@@ -30,6 +30,8 @@ int main(int argc, char *argv[]) {
     // Settings are also kept when the session ends or the program is told to stop from outside.
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &MainFm,
                      [&MainFm] { MainFm.SaveConfig(); });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &MainFm,
+                     [&MainFm] { MainFm.SaveConfig(); });
     Platform::OnTerminationRequest([&MainFm] {
         MainFm.SaveConfig();
         QCoreApplication::quit();

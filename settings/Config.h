@@ -15,6 +15,12 @@ struct TConfigValues {
     TColor BackColor = clBlack; // colour behind the digits
     TDateTime SetTime = 0;      // start time on the anchor day
     QString Language;           // name of the language section
+
+    bool operator==(const TConfigValues &other) const {
+        return Top == other.Top && Left == other.Left && Font == other.Font &&
+               BackColor == other.BackColor && SetTime == other.SetTime &&
+               Language == other.Language;
+    }
 };
 
 // Reads every key over `values`, each with its default when missing. A bad value spoils only its

@@ -6,6 +6,7 @@
 #include "app/TrayIcon.h"
 
 #include <QAction>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -96,6 +97,7 @@ private slots:
     void hideNeedsATray();
     void hideThenShowReturnsToTheSavedPositionAndRestarts();
 
+    void settingsAreWrittenOncePerRun();
     void exitCommandRequestsExit();
     void closingTheWindowRequestsExit();
 
@@ -335,6 +337,30 @@ void TestMainWindow::hideThenShowReturnsToTheSavedPositionAndRestarts() {
     QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(10));
     QCOMPARE(w->Label1->text(), QStringLiteral(" 00:00:10 "));
     QVERIFY(w->Timer1->isActive());
+}
+
+// Exit, a stop signal and the session's end may all ask; the file is written once, and again only
+// when something changed in between (a log-out that was cancelled).
+void TestMainWindow::settingsAreWrittenOncePerRun() {
+    QTemporaryDir folder;
+    const auto w = ShownWindow(10);
+    w->FConfigPath = folder.filePath(QStringLiteral("config.ini"));
+    const auto contents = [&w] {
+        QFile file(w->FConfigPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    w->SaveConfig();
+    QVERIFY(contents().contains("SetTime=00:00:10"));
+    QFile file(w->FConfigPath);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("; marker\r\n");
+    file.close();
+    w->SaveConfig();
+    QVERIFY(contents().endsWith("; marker\r\n")); // not written again
+
+    w->FLanguage = QStringLiteral("English");
+    w->SaveConfig();
+    QVERIFY(contents().contains("Select=English"));
 }
 
 void TestMainWindow::exitCommandRequestsExit() {
