@@ -367,10 +367,15 @@ void TMainFm::closeEvent(QCloseEvent *event) {
 }
 
 bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible()) {
-        // The tray joins once the digits are on screen; it is not needed for the first show.
-        if (!TrayIcon1->IsShown())
-            QTimer::singleShot(0, TrayIcon1, &TrayIcon::Show);
+    if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible() &&
+        !m_onScreen) {
+        // What the first show does not need (the tray, the dialogs) comes once the digits are on
+        // screen, right after they are drawn.
+        m_onScreen = true;
+        QTimer::singleShot(0, this, [this] {
+            TrayIcon1->Show();
+            emit firstShown();
+        });
     }
     if (watched != Label1)
         return QWidget::eventFilter(watched, event);

@@ -84,6 +84,8 @@ public:
 signals:
     // The program is to end (Exit, or the window was closed).
     void exitRequested();
+    // The window has been on screen for the first time.
+    void firstShown();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -105,5 +107,6 @@ private:
     QPoint m_dragOffset; // where the digits were grabbed, relative to the window
     bool m_dragging = false;
     bool m_systemMove = false;                  // the window manager moves the window for this drag
+    bool m_onScreen = false;                    // the window has been on screen
     std::optional<TConfigValues> m_savedConfig; // what the last save wrote
 };

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 
+#include <memory>
+
 int main(int argc, char *argv[]) {
     Platform::PreferPlaceableWindows();
     QApplication application(argc, argv);
@@ -19,14 +21,21 @@ int main(int argc, char *argv[]) {
     SetApplicationTitle(QStringLiteral("Tarnovel倒计时专家V1.5"));
 
     TMainFm MainFm;
-    // The set-time dialog reads the start time as it is created, so it comes after the window.
-    TSetTimeFm SetTimeFm(MainFm);
-    TOptionsFm OptionsFm(MainFm);
-    MainFm.SetTimeFm = &SetTimeFm;
-    MainFm.OptionsFm = &OptionsFm;
-    MainFm.CaptionSink = [&SetTimeFm, &OptionsFm](const QString &key, const QString &text) {
-        SetTimeFm.ApplyCaption(key, text) || OptionsFm.ApplyCaption(key, text);
-    };
+    // The dialogs are made as soon as the digits are on screen: nothing needs them before, and
+    // the window comes up sooner. The set-time dialog reads the start time as it is made, which
+    // nothing but that dialog changes after the settings are loaded.
+    std::unique_ptr<TSetTimeFm> SetTimeFm;
+    std::unique_ptr<TOptionsFm> OptionsFm;
+    QObject::connect(&MainFm, &TMainFm::firstShown, &MainFm, [&] {
+        SetTimeFm = std::make_unique<TSetTimeFm>(MainFm);
+        OptionsFm = std::make_unique<TOptionsFm>(MainFm);
+        MainFm.SetTimeFm = SetTimeFm.get();
+        MainFm.OptionsFm = OptionsFm.get();
+        MainFm.CaptionSink = [&SetTimeFm, &OptionsFm](const QString &key, const QString &text) {
+            SetTimeFm->ApplyCaption(key, text) || OptionsFm->ApplyCaption(key, text);
+        };
+        MainFm.ApplyLanguage(MainFm.FLanguage); // their captions
+    });
     // Settings are also kept when the session ends or the program is told to stop from outside.
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &MainFm,
                      [&MainFm] { MainFm.SaveConfig(); });

@@ -166,15 +166,21 @@ _dt_find_icewm_parts() {
 }
 
 # Starts a copy of the program in a fresh folder: it writes its files beside itself.
-dt_app_start() {
-    APP_DIR=$(dt_temp_dir app)
-    cp "$DT_EXE" "$APP_DIR/countdown-timer"
+dt_app_start() { dt_app_start_in "$(dt_temp_dir app)"; }
+
+# dt_app_start_in <folder> [command prefix...]: starts the copy of the program in <folder> (copied
+# there when missing), from that folder. exec all the way down: the process id is the program's.
+dt_app_start_in() {
+    local folder=$1
+    shift
+    [ -e "$folder/countdown-timer" ] || cp "$DT_EXE" "$folder/countdown-timer"
+    APP_DIR=$folder
     APP_LOG="$DT_ARTIFACTS/program-$((${#DT_APP_PIDS[@]} + 1)).log"
-    (cd "$APP_DIR" && exec ./countdown-timer) >"$APP_LOG" 2>&1 &
+    (cd "$folder" && exec "$@" ./countdown-timer) >"$APP_LOG" 2>&1 &
     APP_PID=$!
     APP_WIN=""
     DT_APP_PIDS+=("$APP_PID")
-    dt_log "program started from $APP_DIR, pid $APP_PID"
+    dt_log "program started from $folder${*:+ with: $*}, pid $APP_PID"
 }
 
 # dt_wait_exit <pid> <seconds>: 0 when the process ended in time; its exit status in DT_EXIT_STATUS.

@@ -14,16 +14,8 @@ dt_desktop_start 1280x800
 # start_in <folder>: starts a copy of the program that lives in <folder> (copied there when
 # missing), from that folder, and waits for its window.
 start_in() {
-    local folder=$1
-    [ -e "$folder/countdown-timer" ] || cp "$DT_EXE" "$folder/countdown-timer"
-    APP_DIR=$folder
-    APP_LOG="$DT_ARTIFACTS/program-$((${#DT_APP_PIDS[@]} + 1)).log"
-    (cd "$folder" && exec ./countdown-timer) >"$APP_LOG" 2>&1 &
-    APP_PID=$!
-    APP_WIN=""
-    DT_APP_PIDS+=("$APP_PID")
-    dt_log "program started from $folder, pid $APP_PID"
-    dt_wait_main_window 10 || dt_abort "the main window did not appear within 10 s (from $folder)"
+    dt_app_start_in "$1"
+    dt_wait_main_window 10 || dt_abort "the main window did not appear within 10 s (from $1)"
 }
 
 # A folder for one run, with a config.ini choosing this language (none when the name is empty).

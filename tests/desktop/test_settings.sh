@@ -19,24 +19,9 @@ trap cleanup_writable EXIT
 
 # --- helpers ---------------------------------------------------------------------------------
 
-# start_in <folder> [command and arguments to run the program with]: starts a copy of the program
-# that lives in <folder> (copied there first when missing) from that folder.
-start_in() {
-    local folder=$1
-    shift
-    [ -e "$folder/countdown-timer" ] || cp "$DT_EXE" "$folder/countdown-timer"
-    APP_DIR=$folder
-    APP_LOG="$DT_ARTIFACTS/program-$((${#DT_APP_PIDS[@]} + 1)).log"
-    # exec all the way down: the process id is the program's own.
-    (cd "$folder" && exec "$@" ./countdown-timer) >"$APP_LOG" 2>&1 &
-    APP_PID=$!
-    APP_WIN=""
-    DT_APP_PIDS+=("$APP_PID")
-    dt_log "program started from $folder${*:+ with: $*}, pid $APP_PID"
-}
-
+# start_and_wait <folder> [command prefix...]: starts the program there and waits for its window.
 start_and_wait() {
-    start_in "$@"
+    dt_app_start_in "$@"
     dt_wait_main_window 10 || dt_abort "the main window did not appear within 10 s (from $1)"
 }
 
