@@ -23,24 +23,42 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # Every time a thread of the process went to sleep and was woken again.
 switches() { cat /proc/"$1"/task/*/status | awk '/voluntary_ctxt_switches/ {n += $2} END {print n}'; }
 
-# Sets pid and startup_ms.
-start_once() {
-    local t0
-    t0=$(now_ms)
-    (cd "$work" && exec ./countdown-timer >/dev/null 2>&1) &
+# Start-up is read off the X server's own notice that a window was mapped, stamped as it comes
+# by a listener started beforehand, so that nothing polls (and competes for the CPU) meanwhile.
+maps="$work/maps.txt"
+(xev -root -event substructure | while IFS= read -r line; do
+    case "$line" in MapNotify*) echo "${EPOCHREALTIME/,/.} $line" ;; esac
+done) >"$maps" 2>/dev/null &
+listener=$!
+sleep 0.5
+
+# first_map_ms <command...>: starts the command, waits, prints the milliseconds until its first
+# window was mapped; leaves it running with its process id in pid.
+first_map_ms() {
+    local t0="${EPOCHREALTIME/,/.}" t1
+    "$@" >/dev/null 2>&1 &
     pid=$!
-    until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.002; done
-    startup_ms=$(($(now_ms) - t0))
+    sleep 1.5
+    t1=$(awk -v t0="$t0" '$1 > t0 {print $1; exit}' "$maps")
+    awk -v a="$t0" -v b="${t1:-0}" 'BEGIN {printf "%d", (b - a) * 1000}'
 }
 
-# Start-up: median of seven runs (the first one also writes language.ini).
+median_of_seven() { printf '%s\n' "$@" | sort -n | sed -n 4p; }
+
+# Start-up: seven runs each (the timer's first one also writes language.ini), and a bare X11
+# program beside it for scale.
 times=()
+reference=()
 for run in 1 2 3 4 5 6 7; do
-    start_once
-    times+=("$startup_ms")
-    kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+    times+=("$(cd "$work" && first_map_ms ./countdown-timer)")
+    kill "$(pgrep -n -f '^./countdown-timer')" 2>/dev/null; sleep 0.3
+    reference+=("$(first_map_ms xmessage -name reference ok)")
+    kill "$(pgrep -n xmessage)" 2>/dev/null; sleep 0.3
 done
-median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 4p)
+pid=""
+kill "$listener" 2>/dev/null; pkill -f 'xev -root' 2>/dev/null || true
+median=$(median_of_seven "${times[@]}")
+reference_median=$(median_of_seven "${reference[@]}")
 
 # A ten-hour countdown, so that everything below is measured while counting.
 printf '[Time]\r\nSetTime=10:00:00\r\n' >"$work/config.ini"
@@ -79,6 +97,7 @@ wakeups_hidden=$(switches_per_second)
 
 echo "countdown-timer on a virtual desktop (Xvfb + icewm), $(nproc) cores"
 printf '%-44s %s\n' "start to window shown (median of 7)" "${median} ms  (runs: ${times[*]})"
+printf '%-44s %s\n' "  the same for xmessage, for scale" "${reference_median} ms"
 printf '%-44s %s\n' "resident memory after 10 s (RSS)" "$((rss / 1024)) MB"
 printf '%-44s %s\n' "proportional memory after 10 s (PSS)" "$((pss / 1024)) MB"
 printf '%-44s %s\n' "CPU per counting minute (${cpu_window} s measured)" "${cpu_per_minute} s"
