@@ -21,7 +21,7 @@ TTickResult TCountdown::Tick() {
         result.Text = FormatDigits(FRemaining);
         // Counted in whole seconds and converted back each time, so no rounding error adds up
         // from tick to tick, however long the countdown.
-        FRemaining = AnchorDay + static_cast<double>(SecondsAfterAnchor(FRemaining) - 1) / 86400.0;
+        FRemaining = OnAnchorDay(SecondsAfterAnchor(FRemaining) - 1);
         FTimeUp = false;
         return result;
     }

@@ -11,6 +11,11 @@ using TDateTime = double;
 constexpr TDateTime AnchorDay = 40319.0; // 2010-05-21 00:00:00
 inline const std::string AnchorDayText = "2010-05-21 ";
 
+// The time `seconds` after the anchor day's midnight.
+constexpr TDateTime OnAnchorDay(long long seconds) {
+    return AnchorDay + static_cast<double>(seconds) / 86400.0;
+}
+
 // Day number of a calendar date, or nothing when the date does not exist.
 std::optional<TDateTime> EncodeDate(int year, int month, int day);
 

@@ -10,10 +10,6 @@
 
 namespace {
 
-TDateTime At(int seconds) {
-    return AnchorDay + seconds / 86400.0;
-}
-
 // A fresh set of values as the main window holds them before the load.
 TConfigValues Blank() {
     TConfigValues values;
@@ -71,7 +67,7 @@ void TestConfig::noFileGivesTheDefaults() {
     QCOMPARE(values.Font.Charset, 134);
     QCOMPARE(values.Font.Name, QStringLiteral("New Font Face"));
     QCOMPARE(values.BackColor, clBlack);
-    QCOMPARE(values.SetTime, At(6));
+    QCOMPARE(values.SetTime, OnAnchorDay(6));
     QCOMPARE(values.Language, QStringLiteral("简体中文"));
     QVERIFY(!QFile::exists(Path())); // reading creates nothing
 }
@@ -108,7 +104,7 @@ void TestConfig::loadsEachKey() {
     Write(file);
     TConfigValues values = Blank();
     LoadConfigFile(Path(), values);
-    QCOMPARE(values.SetTime, At(setTime));
+    QCOMPARE(values.SetTime, OnAnchorDay(setTime));
     QCOMPARE(values.Language, language);
     QCOMPARE(values.BackColor, backColor);
     QCOMPARE(values.Font.Charset, charset);
@@ -120,7 +116,7 @@ void TestConfig::badStartTimeSpoilsOnlyItself() {
     Write("[Time]\r\nSetTime=25:00:00\r\n[Language]\r\nSelect=English\r\n");
     TConfigValues values = Blank();
     LoadConfigFile(Path(), values);
-    QCOMPARE(values.SetTime, At(6));
+    QCOMPARE(values.SetTime, OnAnchorDay(6));
     QCOMPARE(values.Language, QStringLiteral("English"));
 }
 
@@ -146,7 +142,7 @@ void TestConfig::roundTripsWhatTheUserChose() {
     chosen.Font.Color = clRed;
     chosen.Font.Charset = 0;
     chosen.BackColor = 0x123456;
-    chosen.SetTime = At(3723);
+    chosen.SetTime = OnAnchorDay(3723);
     chosen.Language = QStringLiteral("English");
     SaveConfigFile(Path(), chosen);
     QVERIFY(Read().contains("SetTime=01:02:03"));
@@ -159,7 +155,7 @@ void TestConfig::roundTripsWhatTheUserChose() {
     QCOMPARE(loaded.Font.Color, clRed);
     QCOMPARE(loaded.Font.Charset, 0);
     QCOMPARE(loaded.BackColor, 0x123456);
-    QCOMPARE(loaded.SetTime, At(3723));
+    QCOMPARE(loaded.SetTime, OnAnchorDay(3723));
     QCOMPARE(loaded.Language, QStringLiteral("English"));
 }
 

@@ -5,10 +5,6 @@
 
 namespace {
 
-TDateTime OnAnchorDay(long long seconds) {
-    return AnchorDay + seconds / 86400.0;
-}
-
 std::string Digits(long long seconds) {
     char text[64];
     std::snprintf(text, sizeof text, " %02lld:%02lld:%02lld ", seconds / 3600, seconds / 60 % 60,

@@ -27,10 +27,6 @@
 
 namespace {
 
-TDateTime OnAnchorDay(long long seconds) {
-    return AnchorDay + seconds / 86400.0;
-}
-
 // The three windows as the entry point makes them, with the profile files in a folder of their
 // own. The main window has not been shown yet.
 struct TProgram {

@@ -21,10 +21,6 @@ namespace {
 
 const QPoint SavedPosition(100, 50);
 
-TDateTime OnAnchorDay(long long seconds) {
-    return AnchorDay + seconds / 86400.0;
-}
-
 // Profile files of the windows under test, away from the build folder.
 QString ProfileFolder() {
     static QTemporaryDir folder;
