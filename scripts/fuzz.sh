@@ -14,9 +14,6 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 cmake -S "$here" -B "$build" -G Ninja -DCOUNTDOWN_FUZZ=ON -DCOUNTDOWN_BUILD_TESTS=OFF \
-    -DCOUNTDOWN_BUILD_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target fuzz_inifile
-corpus="$build/corpus"
-mkdir -p "$corpus"
-"$build/fuzz/fuzz_inifile" -max_total_time="$seconds" -dict="$here/fuzz/ini.dict" \
-    "$corpus" "$here/fuzz/corpus"
+    -DCOUNTDOWN_BUILD_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCOUNTDOWN_FUZZ_SECONDS="$seconds" >/dev/null
+cmake --build "$build" --target fuzz_run
