@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/Color.h"
+#include "values/Color.h"
 
 #include <QWidget>
 

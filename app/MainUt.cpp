@@ -3,8 +3,8 @@
 
 #include "app/AppTitle.h"
 #include "app/BevelPanel.h"
+#include "app/Captions.h"
 #include "app/Guard.h"
-#include "app/KeepOnScreen.h"
 #include "app/Platform.h"
 #include "app/ProgramIcon.h"
 #include "app/QtColor.h"
@@ -13,20 +13,18 @@
 #include "app/TrayIcon.h"
 #include "language/LanguageFile.h"
 #include "settings/Config.h"
+#include "values/KeepOnScreen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
-
-#include <functional>
 
 namespace {
 
@@ -48,22 +46,6 @@ TFont NewDefaultFont() {
 
 } // namespace
 
-// Beside the executable for a portable copy; an installed copy sits in a folder its user cannot
-// write (or, as root, should not), so its files go to the user's configuration folder for this
-// program, both together.
-QString TMainFm::DefaultProfileFolder() {
-    const QString beside = QCoreApplication::applicationDirPath();
-    const QString canonical = QFileInfo(beside).canonicalFilePath();
-    const bool installed =
-        canonical == QFileInfo(QStringLiteral(COUNTDOWN_INSTALL_BINDIR)).canonicalFilePath() ||
-        canonical == QFileInfo(QStringLiteral(COUNTDOWN_PACKAGE_BINDIR)).canonicalFilePath();
-    if (!installed && QFileInfo(beside).isWritable())
-        return beside;
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(user);
-    return user;
-}
-
 TMainFm::TMainFm(const QString &profileFolder, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
     CreateComponents();
@@ -73,8 +55,8 @@ TMainFm::TMainFm(const QString &profileFolder, QWidget *parent)
 TMainFm::~TMainFm() = default;
 
 void TMainFm::CreateComponents() {
+    setObjectName(QStringLiteral("MainFm"));
     setWindowTitle(QStringLiteral("计时器"));
-    setCursor(Qt::PointingHandCursor);
     QFont windowFont(QStringLiteral("Times New Roman"));
     windowFont.setPixelSize(16);
     windowFont.setBold(true);
@@ -95,7 +77,6 @@ void TMainFm::CreateComponents() {
     digitsFont.setPixelSize(21);
     digitsFont.setBold(true);
     Label1->setFont(digitsFont);
-    Label1->setCursor(Qt::PointingHandCursor);
     Label1->installEventFilter(this);
     SetDigitsColor(clYellow);
 
@@ -115,25 +96,31 @@ void TMainFm::CreateComponents() {
 
 void TMainFm::CreateMenu() {
     PopupMenu1 = new QMenu(this);
-    const auto item = [this](const QString &caption, void (TMainFm::*handler)()) {
+    // Named like the language file's keys ("MainFm.N3.Caption"), which set their captions.
+    const auto item = [this](const char *name, const QString &caption, void (TMainFm::*handler)()) {
         QAction *action = PopupMenu1->addAction(caption);
+        action->setObjectName(QLatin1String(name));
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
     // A separator's "-" caption is its kind; Qt would draw the text beside the line.
-    const auto separator = [this] { return PopupMenu1->addSeparator(); };
-    N3 = item(QStringLiteral("重新开始"), &TMainFm::N3Click);
-    N4 = item(QStringLiteral("暂停计时"), &TMainFm::N4Click);
-    N5 = item(QStringLiteral("继续计时"), &TMainFm::N5Click);
-    N2 = separator();
-    N1 = item(QStringLiteral("&Set time"), &TMainFm::N1Click);
-    N14 = separator();
-    N12 = item(QStringLiteral("显示界面"), &TMainFm::N12Click);
-    N13 = item(QStringLiteral("隐藏界面"), &TMainFm::N13Click);
-    N7 = separator();
-    Options1 = item(QStringLiteral("&Options"), &TMainFm::Options1Click);
-    N6 = separator();
-    N16 = item(QStringLiteral("退出程序"), &TMainFm::N16Click);
+    const auto separator = [this](const char *name) {
+        QAction *action = PopupMenu1->addSeparator();
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    N3 = item("N3", QStringLiteral("重新开始"), &TMainFm::N3Click);
+    N4 = item("N4", QStringLiteral("暂停计时"), &TMainFm::N4Click);
+    N5 = item("N5", QStringLiteral("继续计时"), &TMainFm::N5Click);
+    N2 = separator("N2");
+    N1 = item("N1", QStringLiteral("&Set time"), &TMainFm::N1Click);
+    N14 = separator("N14");
+    N12 = item("N12", QStringLiteral("显示界面"), &TMainFm::N12Click);
+    N13 = item("N13", QStringLiteral("隐藏界面"), &TMainFm::N13Click);
+    N7 = separator("N7");
+    Options1 = item("Options1", QStringLiteral("&Options"), &TMainFm::Options1Click);
+    N6 = separator("N6");
+    N16 = item("N16", QStringLiteral("退出程序"), &TMainFm::N16Click);
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { N13->setEnabled(TrayAvailable()); });
 }
 
@@ -178,40 +165,21 @@ void TMainFm::ApplyDisplaySettings() {
     Panel1->SetColor(FBackColor);
     Panel1->FitAround(Label1);
     setFixedSize(Panel1->size());
-    Label1->setText(QString::fromStdString(FormatDigits(FCountdown.FSetTime)));
+    Label1->setText(FormatDigits(FCountdown.FSetTime));
 }
 
 void TMainFm::ApplyLanguage(const QString &section) {
     Guarded([this, &section] {
-        const QHash<QString, QAction *> menuItems = {
-            {QStringLiteral("MainFm.N3.Caption"), N3},
-            {QStringLiteral("MainFm.N4.Caption"), N4},
-            {QStringLiteral("MainFm.N5.Caption"), N5},
-            {QStringLiteral("MainFm.N2.Caption"), N2},
-            {QStringLiteral("MainFm.N1.Caption"), N1},
-            {QStringLiteral("MainFm.N14.Caption"), N14},
-            {QStringLiteral("MainFm.N12.Caption"), N12},
-            {QStringLiteral("MainFm.N13.Caption"), N13},
-            {QStringLiteral("MainFm.N7.Caption"), N7},
-            {QStringLiteral("MainFm.Options1.Caption"), Options1},
-            {QStringLiteral("MainFm.N6.Caption"), N6},
-            {QStringLiteral("MainFm.N16.Caption"), N16},
-        };
-        // Applied in the file's key order, so an error keeps the texts before it.
-        for (const TCaption &caption : ReadCaptions(FLanguagePath, section)) {
+        const QList<TCaption> captions = ReadCaptions(FLanguagePath, section);
+        for (const TCaption &caption : captions) {
             if (caption.Key == QLatin1String("Title"))
                 SetApplicationTitle(caption.Text);
-            else if (caption.Key == QLatin1String("MainFm.Caption"))
-                setWindowTitle(caption.Text);
             else if (caption.Key == QLatin1String("Msg1"))
                 FMsg1 = caption.Text;
             else if (caption.Key == QLatin1String("Msg2"))
                 FMsg2 = caption.Text;
-            else if (QAction *item = menuItems.value(caption.Key))
-                caption.IsSeparator ? item->setSeparator(true) : item->setText(caption.Text);
-            else if (CaptionSink)
-                CaptionSink(caption.Key, caption.Text);
         }
+        ApplyCaptions(this, captions);
     });
 }
 
@@ -280,13 +248,7 @@ void TMainFm::N5Click() {
 }
 
 void TMainFm::N1Click() {
-    Guarded([this] {
-        if (SetTimeFm) {
-            SetTimeFm->show();
-            SetTimeFm->raise();
-            SetTimeFm->activateWindow();
-        }
-    });
+    Guarded([this] { emit setTimeRequested(); });
 }
 
 void TMainFm::N12Click() {
@@ -306,13 +268,11 @@ void TMainFm::N13Click() {
 }
 
 void TMainFm::Options1Click() {
-    Guarded([this] {
-        if (OptionsFm) {
-            OptionsFm->show();
-            OptionsFm->raise();
-            OptionsFm->activateWindow();
-        }
-    });
+    Guarded([this] { emit optionsRequested(); });
+}
+
+bool TMainFm::TrayAvailable() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TMainFm::N16Click() {
@@ -331,7 +291,7 @@ void TMainFm::Timer1Timer() {
     Guarded([this] {
         TrayIcon1->SetHint(FMsg1 + Label1->text());
         const TTickResult tick = FCountdown.Tick();
-        Label1->setText(QString::fromStdString(tick.Text));
+        Label1->setText(tick.Text);
         if (tick.Notify) {
             const QString cr = QStringLiteral("\r");
             TrayIcon1->ShowBalloon(ApplicationTitle(), cr + FMsg2 + cr + cr, 10);
@@ -369,11 +329,12 @@ void TMainFm::closeEvent(QCloseEvent *event) {
 bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible() &&
         !m_onScreen) {
-        // What the first show does not need (the tray, the dialogs) comes once the digits are on
-        // screen, right after they are drawn.
+        // What the first show does not need (the hand cursor's theme, the tray) comes once the
+        // digits are on screen, right after they are drawn.
         m_onScreen = true;
         QTimer::singleShot(0, this, [this] {
-            TrayIcon1->Show();
+            setCursor(Qt::PointingHandCursor);
+            Label1->setCursor(Qt::PointingHandCursor);
             emit firstShown();
         });
     }

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/Countdown.h"
-#include "app/Font.h"
 #include "app/TrayIcon.h"
 #include "settings/Config.h"
+#include "settings/ProfileFolder.h"
+#include "values/Countdown.h"
+#include "values/Font.h"
 
 #include <QPoint>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class BevelPanel;
@@ -27,7 +27,6 @@ public:
     // The profile files live in `profileFolder` (the executable's folder unless told otherwise).
     explicit TMainFm(const QString &profileFolder = DefaultProfileFolder(),
                      QWidget *parent = nullptr);
-    static QString DefaultProfileFolder();
     ~TMainFm() override;
 
     // Components
@@ -39,12 +38,6 @@ public:
             *N14 = nullptr, *N12 = nullptr, *N13 = nullptr, *N7 = nullptr, *Options1 = nullptr,
             *N6 = nullptr, *N16 = nullptr;
     TrayIcon *TrayIcon1 = nullptr;
-    QWidget *SetTimeFm = nullptr; // the set-time dialog, once it exists
-    QWidget *OptionsFm = nullptr; // the options dialog, once it exists
-    // Whether the desktop has a tray; Hide is refused without one, so the window stays reachable.
-    std::function<bool()> TrayAvailable = &TrayIcon::Available;
-    // Takes the dialogs' texts ("SetTimeFm.Caption", ...) once the dialogs exist.
-    std::function<void(const QString &key, const QString &text)> CaptionSink;
 
     // State
     TCountdown FCountdown;
@@ -59,8 +52,8 @@ public:
 
     // Lays out the digits for the current display font and background colour.
     void ApplyDisplaySettings();
-    // Sets the application title, the captions of the three windows and the two messages from
-    // one section of "language.ini"; missing texts take their defaults.
+    // Sets the application title, the captions of this window and of the dialogs it owns, and the
+    // two messages from one section of "language.ini"; missing texts take their defaults.
     void ApplyLanguage(const QString &section);
     // Reads "config.ini" into the fields; a missing file or key gives the defaults.
     void LoadConfig();
@@ -86,8 +79,14 @@ signals:
     void exitRequested();
     // The window has been on screen for the first time.
     void firstShown();
+    // Set time and Options: the dialog is to be shown.
+    void setTimeRequested();
+    void optionsRequested();
 
 protected:
+    // Whether the desktop has a tray; Hide is refused without one, so the window stays reachable.
+    virtual bool TrayAvailable() const;
+
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

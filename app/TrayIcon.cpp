@@ -24,10 +24,6 @@ void TrayIcon::Show() {
     m_icon->show();
 }
 
-bool TrayIcon::Available() {
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
-
 void TrayIcon::SetHint(const QString &hint) {
     m_hint = hint;
     if (m_icon)

@@ -19,10 +19,8 @@ public:
     TrayIcon(const QIcon &icon, QMenu *menu, QObject *parent = nullptr);
     ~TrayIcon() override;
 
+    // Puts the icon in the tray; a tray that appears later is used then.
     void Show();
-    // Whether the desktop has a tray to show the icon in; one that appears later is used then.
-    static bool Available();
-    bool IsShown() const { return m_icon != nullptr; }
     void SetHint(const QString &hint);
     const QString &Hint() const { return m_hint; }
     // Replaces any balloon still on screen. Carriage returns become line breaks, since some

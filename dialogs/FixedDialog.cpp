@@ -4,7 +4,6 @@
 #include "app/MainUt.h"
 #include "app/Platform.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
@@ -41,27 +40,10 @@ TFixedDialog::TFixedDialog(TMainFm &mainFm)
     Platform::KeepOffTaskbarAtEveryShow(this);
 }
 
-bool TFixedDialog::ApplyCaption(const QString &key, const QString &text) {
-    const QString prefix = objectName() + QLatin1Char('.');
-    const QLatin1String caption("Caption");
-    if (!key.startsWith(prefix) || !key.endsWith(caption))
-        return false;
-    // What lies between: nothing for the dialog itself, else the part's name and a dot.
-    const QString part = key.mid(prefix.size()).chopped(caption.size());
-    if (part.isEmpty()) {
-        setWindowTitle(text);
-    } else if (!part.endsWith(QLatin1Char('.'))) {
-        return false;
-    } else if (auto *label = findChild<QLabel *>(part.chopped(1))) {
-        label->setText(text);
-    } else if (auto *button = findChild<QAbstractButton *>(part.chopped(1))) {
-        button->setText(text);
-    } else {
-        return false;
-    }
-    if (isVisible())
+void TFixedDialog::changeEvent(QEvent *event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && isVisible())
         FitToPanel();
-    return true;
 }
 
 void TFixedDialog::TakeMainWindowFont() {

@@ -24,11 +24,6 @@ class TFixedDialog : public QDialog {
 public:
     explicit TFixedDialog(TMainFm &mainFm);
 
-    // Takes one of the language file's texts for this dialog: "<dialog>.Caption" for its caption,
-    // "<dialog>.<part>.Caption" for a label or button, keyed by the names the dialog gives them.
-    // False when the key is not this dialog's.
-    bool ApplyCaption(const QString &key, const QString &text);
-
 protected:
     TMainFm &MainFm;
 
@@ -51,6 +46,8 @@ protected:
     static void MakeCancelButton(QPushButton *button);
 
     void showEvent(QShowEvent *event) override;
+    // New captions: a visible dialog lays its controls out again for them.
+    void changeEvent(QEvent *event) override;
 
 private:
     bool m_placed = false; // the first showing has been centred

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/Font.h"
+#include "values/Font.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/Color.h"
-#include "app/Font.h"
 #include "dialogs/FixedDialog.h"
+#include "values/Color.h"
+#include "values/Font.h"
 
 #include <functional>
 #include <optional>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "dialogs/SetTimeUt.h"
 
-#include "app/DateTimeText.h"
 #include "app/Guard.h"
 #include "app/MainUt.h"
 #include "app/QtColor.h"
+#include "values/DateTimeText.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -108,8 +108,7 @@ void TSetTimeFm::FitToPanel() {
 
 void TSetTimeFm::BitBtn1Click() {
     Guarded([this] {
-        const std::string time =
-            DateTimePicker1->time().toString(QStringLiteral("HH:mm:ss")).toStdString();
+        const QString time = DateTimePicker1->time().toString(QStringLiteral("HH:mm:ss"));
         // A text that does not parse stops here, like any other error.
         MainFm.FCountdown.FSetTime = ParseAnchoredTime(time).value();
         MainFm.N3Click();

@@ -25,9 +25,9 @@ constexpr int FaceNameBytes = 31;
 
 TDateTime ReadStartTime(const TIniFile &file) {
     const QString text = file.ReadString(Time, QStringLiteral("SetTime"), DefaultSetTime);
-    if (const auto parsed = ParseAnchoredTime(text.toStdString()))
+    if (const auto parsed = ParseAnchoredTime(text))
         return *parsed;
-    return *ParseAnchoredTime(DefaultSetTime.toStdString());
+    return *ParseAnchoredTime(DefaultSetTime);
 }
 
 } // namespace
@@ -78,7 +78,6 @@ void SaveConfigFile(const QString &path, const TConfigValues &values) {
     file.WriteString(Font, QStringLiteral("Name"), values.Font.Name);
     file.WriteInteger(Font, QStringLiteral("Size"), values.Font.Size());
     file.WriteInteger(Backgound, QStringLiteral("Color"), values.BackColor);
-    file.WriteString(Time, QStringLiteral("SetTime"),
-                     QString::fromStdString(FormatHms(values.SetTime)));
+    file.WriteString(Time, QStringLiteral("SetTime"), FormatHms(values.SetTime));
     file.WriteString(Language, QStringLiteral("Select"), values.Language);
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/Color.h"
-#include "app/DateTimeText.h"
-#include "app/Font.h"
+#include "values/Color.h"
+#include "values/DateTimeText.h"
+#include "values/Font.h"
 
 #include <QString>
 

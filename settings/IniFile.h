@@ -19,8 +19,6 @@ class TIniFile {
 public:
     explicit TIniFile(QString path) : m_path(std::move(path)) {}
 
-    const QString &FileName() const { return m_path; }
-
     QString ReadString(const QString &section, const QString &key,
                        const QString &defaultValue) const;
     int ReadInteger(const QString &section, const QString &key, int defaultValue) const;

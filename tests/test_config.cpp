@@ -34,8 +34,6 @@ private slots:
     void firstRunWritesEveryKeyInOrder();
     void roundTripsWhatTheUserChose();
     void fontHeightFollowsTheSize();
-    void mulDivRoundsHalvesAwayFromZero_data();
-    void mulDivRoundsHalvesAwayFromZero();
     void cutsLongFaceNamesBetweenCharacters_data();
     void cutsLongFaceNamesBetweenCharacters();
     void keepsWhatTheUserWroteByHand();
@@ -174,28 +172,6 @@ void TestConfig::fontHeightFollowsTheSize() {
     TConfigValues next = Blank();
     LoadConfigFile(Path(), next);
     QCOMPARE(next.Font.Height(), -15);
-}
-
-void TestConfig::mulDivRoundsHalvesAwayFromZero_data() {
-    QTest::addColumn<int>("a");
-    QTest::addColumn<int>("b");
-    QTest::addColumn<int>("c");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("16 pt at 96 ppi") << 16 << 96 << 72 << 21;
-    QTest::newRow("10.5 up") << 21 << 1 << 2 << 11;
-    QTest::newRow("-10.5 down") << -21 << 1 << 2 << -11;
-    QTest::newRow("negative divisor") << 21 << 1 << -2 << -11;
-    QTest::newRow("no overflow inside") << 2'000'000'000 << 96 << 96 << 2'000'000'000;
-    QTest::newRow("result too large") << 2'000'000'000 << 96 << 72 << -1;
-    QTest::newRow("division by zero") << 5 << 5 << 0 << -1;
-}
-
-void TestConfig::mulDivRoundsHalvesAwayFromZero() {
-    QFETCH(int, a);
-    QFETCH(int, b);
-    QFETCH(int, c);
-    QFETCH(int, expected);
-    QCOMPARE(MulDiv(a, b, c), expected);
 }
 
 void TestConfig::cutsLongFaceNamesBetweenCharacters_data() {

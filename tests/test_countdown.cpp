@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "app/Countdown.h"
+#include "values/Countdown.h"
 
 #include <QTest>
 
 namespace {
 
-std::string Digits(long long seconds) {
-    char text[64];
-    std::snprintf(text, sizeof text, " %02lld:%02lld:%02lld ", seconds / 3600, seconds / 60 % 60,
-                  seconds % 60);
-    return text;
+QString Digits(long long seconds) {
+    return QString::asprintf(" %02lld:%02lld:%02lld ", seconds / 3600, seconds / 60 % 60,
+                             seconds % 60);
 }
 
 } // namespace
@@ -42,12 +40,11 @@ void TestCountdown::countsEverySecondExactly() {
     for (long long left = seconds; left >= 1; --left) {
         const TTickResult tick = clock.Tick();
         if (tick.Text != Digits(left) || tick.Inverse || tick.Notify)
-            QFAIL(qPrintable(QStringLiteral("tick for %1 s left showed '%2'")
-                                 .arg(left)
-                                 .arg(QString::fromStdString(tick.Text))));
+            QFAIL(qPrintable(
+                QStringLiteral("tick for %1 s left showed '%2'").arg(left).arg(tick.Text)));
     }
     const TTickResult up = clock.Tick();
-    QCOMPARE(up.Text, std::string(" 00:00:00 "));
+    QCOMPARE(up.Text, QStringLiteral(" 00:00:00 "));
     QVERIFY(up.Notify);
     QVERIFY(up.Inverse);
     QCOMPARE(clock.FSetTime, OnAnchorDay(seconds)); // the clock never changes the start time
@@ -61,7 +58,7 @@ void TestCountdown::blinksAndNotifiesOncePerTimeUp() {
     const bool expectedInverse[] = {true, false, true, false, true};
     for (int i = 0; i < 5; ++i) {
         const TTickResult tick = clock.Tick();
-        QCOMPARE(tick.Text, std::string(" 00:00:00 "));
+        QCOMPARE(tick.Text, QStringLiteral(" 00:00:00 "));
         QCOMPARE(tick.Inverse, expectedInverse[i]);
         QCOMPARE(tick.Notify, i == 0);
     }
@@ -109,7 +106,7 @@ void TestCountdown::startTimeAtOrBeforeAnchorIsAlreadyUp() {
     clock.FSetTime = start;
     clock.Restart();
     const TTickResult first = clock.Tick();
-    QCOMPARE(first.Text, std::string(" 00:00:00 "));
+    QCOMPARE(first.Text, QStringLiteral(" 00:00:00 "));
     QVERIFY(first.Notify);
 }
 

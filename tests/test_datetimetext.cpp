@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/DateTimeText.h"
+#include "values/DateTimeText.h"
 
 #include <QTest>
 
@@ -65,8 +65,8 @@ void TestDateTimeText::formatsDigitsAndStartTime() {
     QFETCH(double, value);
     QFETCH(QString, digits);
     QFETCH(QString, hms);
-    QCOMPARE(QString::fromStdString(FormatDigits(value)), digits);
-    QCOMPARE(QString::fromStdString(FormatHms(value)), hms);
+    QCOMPARE(FormatDigits(value), digits);
+    QCOMPARE(FormatHms(value), hms);
 }
 
 void TestDateTimeText::parsesTheFixedForm_data() {
@@ -94,7 +94,7 @@ void TestDateTimeText::parsesTheFixedForm_data() {
 void TestDateTimeText::parsesTheFixedForm() {
     QFETCH(QString, time);
     QFETCH(int, seconds);
-    const auto parsed = ParseAnchoredTime(time.toStdString());
+    const auto parsed = ParseAnchoredTime(time);
     if (seconds < 0) {
         QVERIFY(!parsed);
         return;

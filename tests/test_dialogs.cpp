@@ -8,6 +8,7 @@
 #include "dialogs/FontPicker.h"
 #include "dialogs/OptionsUt.h"
 #include "dialogs/SetTimeUt.h"
+#include "program/Program.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,23 +28,18 @@
 
 namespace {
 
-// The three windows as the entry point makes them, with the profile files in a folder of their
-// own. The main window has not been shown yet.
+// The program as the entry point runs it, with the profile files in a folder of its own. The
+// main window has not been shown yet; a dialog is made when first asked for.
 struct TProgram {
     QTemporaryDir Folder;
-    TMainFm MainFm{Folder.path()};
-    TSetTimeFm SetTimeFm{MainFm};
-    TOptionsFm OptionsFm{MainFm};
+    Program Wiring{Folder.path()};
+    TMainFm &MainFm = Wiring.MainFm();
 
-    TProgram() {
-        MainFm.SetTimeFm = &SetTimeFm;
-        MainFm.OptionsFm = &OptionsFm;
-        MainFm.CaptionSink = [this](const QString &key, const QString &text) {
-            SetTimeFm.ApplyCaption(key, text) || OptionsFm.ApplyCaption(key, text);
-        };
-    }
+    TSetTimeFm &SetTimeFm() { return Wiring.SetTimeFm(); }
+    TOptionsFm &OptionsFm() { return Wiring.OptionsFm(); }
     QDialog *Dialog(const QString &name) {
-        return name == QLatin1String("SetTimeFm") ? static_cast<QDialog *>(&SetTimeFm) : &OptionsFm;
+        return name == QLatin1String("SetTimeFm") ? static_cast<QDialog *>(&SetTimeFm())
+                                                  : &OptionsFm();
     }
     void Open(const QString &name) {
         name == QLatin1String("SetTimeFm") ? MainFm.N1Click() : MainFm.Options1Click();
@@ -64,8 +60,8 @@ void Tick(TMainFm &window, int times = 1) {
 
 void PickTimeAndConfirm(TProgram &program, QTime time) {
     program.MainFm.N1Click();
-    program.SetTimeFm.DateTimePicker1->setTime(time);
-    QTest::keyClick(&program.SetTimeFm, Qt::Key_Return);
+    program.SetTimeFm().DateTimePicker1->setTime(time);
+    QTest::keyClick(&program.SetTimeFm(), Qt::Key_Return);
 }
 
 QColor DigitsColor(const TMainFm &window) {
@@ -116,17 +112,17 @@ private slots:
 
     void fontPickerGivesBackWhatItWasGiven();
     void fontPickerTakesTheControls();
-    void charsetsMapToWritingSystems_data();
-    void charsetsMapToWritingSystems();
 };
 
 void TestDialogs::captionsAsCreated() {
-    TProgram program;
-    QCOMPARE(program.SetTimeFm.windowTitle(), QStringLiteral("设定时间"));
-    QCOMPARE(program.SetTimeFm.Label1->text(), QStringLiteral("Time"));
-    QCOMPARE(program.SetTimeFm.BitBtn1->text(), QStringLiteral("OK"));
-    QCOMPARE(program.SetTimeFm.BitBtn2->text(), QStringLiteral("Cancel"));
-    const TOptionsFm &options = program.OptionsFm;
+    const QTemporaryDir folder;
+    TMainFm mainFm(folder.path());
+    const TSetTimeFm setTime(mainFm);
+    QCOMPARE(setTime.windowTitle(), QStringLiteral("设定时间"));
+    QCOMPARE(setTime.Label1->text(), QStringLiteral("Time"));
+    QCOMPARE(setTime.BitBtn1->text(), QStringLiteral("OK"));
+    QCOMPARE(setTime.BitBtn2->text(), QStringLiteral("Cancel"));
+    const TOptionsFm options(mainFm);
     QCOMPARE(options.windowTitle(), QStringLiteral("OptionsFm"));
     const QStringList captions = {options.Label1->text(),  options.Label2->text(),
                                   options.Label3->text(),  options.BitBtn3->text(),
@@ -250,13 +246,13 @@ void TestDialogs::noCaptionIsClipped() {
             QVERIFY(dialog->rect().contains(InDialog(button, dialog)));
         }
     }
-    const TOptionsFm &options = program->OptionsFm;
+    const TOptionsFm &options = program->OptionsFm();
     const QRect colorButton = InDialog(options.BitBtn4, &options);
     QCOMPARE(colorButton.right(), InDialog(options.BitBtn3, &options).right());
     QCOMPARE(colorButton.right(), InDialog(options.ComboBox1, &options).right());
     QCOMPARE(colorButton.center().y(), InDialog(options.Label3, &options).center().y());
     QVERIFY(colorButton.left() > InDialog(options.Label3, &options).right());
-    const TSetTimeFm &setTime = program->SetTimeFm;
+    const TSetTimeFm &setTime = program->SetTimeFm();
     QVERIFY(setTime.DateTimePicker1->width() >= setTime.DateTimePicker1->sizeHint().width());
     QCOMPARE(setTime.Label1->geometry().center().y(),
              setTime.DateTimePicker1->geometry().center().y());
@@ -264,28 +260,28 @@ void TestDialogs::noCaptionIsClipped() {
 
 void TestDialogs::captionsFollowTheLanguageWhileHidden() {
     const auto program = StartedProgram();
-    QCOMPARE(program->SetTimeFm.windowTitle(), QStringLiteral("设定时间"));
-    QCOMPARE(program->OptionsFm.Label3->text(), QStringLiteral("背景颜色 "));
+    QCOMPARE(program->SetTimeFm().windowTitle(), QStringLiteral("设定时间"));
+    QCOMPARE(program->OptionsFm().Label3->text(), QStringLiteral("背景颜色 "));
     program->MainFm.ApplyLanguage(QStringLiteral("English"));
-    QVERIFY(!program->SetTimeFm.isVisible());
-    QCOMPARE(program->SetTimeFm.windowTitle(), QStringLiteral("Set time"));
-    QCOMPARE(program->SetTimeFm.BitBtn2->text(), QStringLiteral("&Cancel "));
-    QCOMPARE(program->OptionsFm.windowTitle(), QStringLiteral("Options"));
-    QCOMPARE(program->OptionsFm.Label3->text(), QStringLiteral("Background color "));
+    QVERIFY(!program->SetTimeFm().isVisible());
+    QCOMPARE(program->SetTimeFm().windowTitle(), QStringLiteral("Set time"));
+    QCOMPARE(program->SetTimeFm().BitBtn2->text(), QStringLiteral("&Cancel "));
+    QCOMPARE(program->OptionsFm().windowTitle(), QStringLiteral("Options"));
+    QCOMPARE(program->OptionsFm().Label3->text(), QStringLiteral("Background color "));
 }
 
 void TestDialogs::setTimeOpensOnTheStartTime() {
     const auto program = StartedProgram();
-    QCOMPARE(program->SetTimeFm.DateTimePicker1->time(), QTime(0, 0, 6));
-    QCOMPARE(program->SetTimeFm.DateTimePicker1->displayFormat(), QStringLiteral("HH:mm:ss"));
-    QVERIFY(!program->SetTimeFm.DateTimePicker1->calendarPopup());
+    QCOMPARE(program->SetTimeFm().DateTimePicker1->time(), QTime(0, 0, 6));
+    QCOMPARE(program->SetTimeFm().DateTimePicker1->displayFormat(), QStringLiteral("HH:mm:ss"));
+    QVERIFY(!program->SetTimeFm().DateTimePicker1->calendarPopup());
 }
 
 void TestDialogs::setTimeOkCountsFromThePickedTime() {
     const auto program = StartedProgram();
     Tick(program->MainFm, 2);
     PickTimeAndConfirm(*program, QTime(0, 1, 30));
-    QVERIFY(!program->SetTimeFm.isVisible());
+    QVERIFY(!program->SetTimeFm().isVisible());
     QCOMPARE(program->MainFm.FCountdown.FSetTime, OnAnchorDay(90));
     QVERIFY(program->MainFm.Timer1->isActive());
     Tick(program->MainFm);
@@ -324,19 +320,19 @@ void TestDialogs::setTimeCancelLeavesEverything() {
     Tick(main, 2);
     const TDateTime remaining = main.FCountdown.FRemaining;
     main.N1Click();
-    program->SetTimeFm.DateTimePicker1->setTime(QTime(0, 5, 0));
+    program->SetTimeFm().DateTimePicker1->setTime(QTime(0, 5, 0));
     if (how == 0)
-        program->SetTimeFm.BitBtn2->click();
+        program->SetTimeFm().BitBtn2->click();
     else if (how == 1)
-        QTest::keyClick(&program->SetTimeFm, Qt::Key_Escape);
+        QTest::keyClick(&program->SetTimeFm(), Qt::Key_Escape);
     else
-        program->SetTimeFm.close();
-    QVERIFY(!program->SetTimeFm.isVisible());
+        program->SetTimeFm().close();
+    QVERIFY(!program->SetTimeFm().isVisible());
     QCOMPARE(main.FCountdown.FSetTime, OnAnchorDay(6));
     QCOMPARE(main.FCountdown.FRemaining, remaining);
     QVERIFY(main.Timer1->isActive());
     main.N1Click();
-    QCOMPARE(program->SetTimeFm.DateTimePicker1->time(), QTime(0, 5, 0));
+    QCOMPARE(program->SetTimeFm().DateTimePicker1->time(), QTime(0, 5, 0));
 }
 
 void TestDialogs::setTimeReopensOnTheLastPickedTime() {
@@ -344,12 +340,12 @@ void TestDialogs::setTimeReopensOnTheLastPickedTime() {
     PickTimeAndConfirm(*program, QTime(0, 2, 0));
     Tick(program->MainFm, 3);
     program->MainFm.N1Click();
-    QCOMPARE(program->SetTimeFm.DateTimePicker1->time(), QTime(0, 2, 0));
+    QCOMPARE(program->SetTimeFm().DateTimePicker1->time(), QTime(0, 2, 0));
 }
 
 void TestDialogs::optionsListsTheLanguageSections() {
     const auto program = StartedProgram();
-    TOptionsFm &options = program->OptionsFm;
+    TOptionsFm &options = program->OptionsFm();
     program->MainFm.Options1Click();
     QStringList listed;
     for (int i = 0; i < options.ComboBox1->count(); ++i)
@@ -387,7 +383,7 @@ void TestDialogs::optionsOkTakesTheLanguageFromTheComboBox() {
     QFETCH(QString, background);
     QFETCH(QString, msg1);
     const auto program = StartedProgram();
-    TOptionsFm &options = program->OptionsFm;
+    TOptionsFm &options = program->OptionsFm();
     program->MainFm.Options1Click();
     options.ComboBox1->lineEdit()->clear();
     QTest::keyClicks(options.ComboBox1->lineEdit(), typed);
@@ -398,7 +394,7 @@ void TestDialogs::optionsOkTakesTheLanguageFromTheComboBox() {
     QCOMPARE(program->MainFm.FMsg1, msg1);
     QCOMPARE(options.Label3->text(), background);
     QCOMPARE(options.windowTitle(), QStringLiteral("Options"));
-    QCOMPARE(program->SetTimeFm.windowTitle(), QStringLiteral("Set time"));
+    QCOMPARE(program->SetTimeFm().windowTitle(), QStringLiteral("Set time"));
     QCOMPARE(options.ComboBox1->count(), 2); // a typed name is not added to the list
 }
 
@@ -410,27 +406,27 @@ void TestDialogs::optionsShowLoadsThePickers() {
     main.FBackColor = 0x00AA00;
     std::optional<TFont> fontOffered;
     std::optional<TColor> colorOffered;
-    program->OptionsFm.PickFont = [&](const TFont &current) {
+    program->OptionsFm().PickFont = [&](const TFont &current) {
         fontOffered = current;
         return std::nullopt;
     };
-    program->OptionsFm.PickColor = [&](TColor current) {
+    program->OptionsFm().PickColor = [&](TColor current) {
         colorOffered = current;
         return std::nullopt;
     };
     main.Options1Click();
-    program->OptionsFm.BitBtn3Click();
-    program->OptionsFm.BitBtn4Click();
+    program->OptionsFm().BitBtn3Click();
+    program->OptionsFm().BitBtn4Click();
     QVERIFY(fontOffered == main.FDisplayFont);
     QVERIFY(colorOffered == main.FBackColor);
-    QCOMPARE(program->OptionsFm.FPickerFont, main.FDisplayFont);
-    QCOMPARE(program->OptionsFm.FPickerColor, main.FBackColor);
+    QCOMPARE(program->OptionsFm().FPickerFont, main.FDisplayFont);
+    QCOMPARE(program->OptionsFm().FPickerColor, main.FBackColor);
 }
 
 void TestDialogs::picksActAtOnceAndCancelKeepsThem() {
     const auto program = StartedProgram();
     TMainFm &main = program->MainFm;
-    TOptionsFm &options = program->OptionsFm;
+    TOptionsFm &options = program->OptionsFm();
     TFont red = main.FDisplayFont;
     red.Color = clRed;
     options.PickFont = [&](const TFont &) { return red; };
@@ -457,20 +453,20 @@ void TestDialogs::cancelledPicksChangeNothing() {
     TMainFm &main = program->MainFm;
     const TFont font = main.FDisplayFont;
     const TColor color = main.FBackColor;
-    program->OptionsFm.PickFont = [](const TFont &) { return std::nullopt; };
-    program->OptionsFm.PickColor = [](TColor) { return std::nullopt; };
+    program->OptionsFm().PickFont = [](const TFont &) { return std::nullopt; };
+    program->OptionsFm().PickColor = [](TColor) { return std::nullopt; };
     main.Options1Click();
-    program->OptionsFm.BitBtn3Click();
-    program->OptionsFm.BitBtn4Click();
+    program->OptionsFm().BitBtn3Click();
+    program->OptionsFm().BitBtn4Click();
     QCOMPARE(main.FDisplayFont, font);
     QCOMPARE(main.FBackColor, color);
-    QCOMPARE(program->OptionsFm.FPickerFont, font);
+    QCOMPARE(program->OptionsFm().FPickerFont, font);
 }
 
 void TestDialogs::optionsOkLaysOutThePicks() {
     const auto program = StartedProgram();
     TMainFm &main = program->MainFm;
-    TOptionsFm &options = program->OptionsFm;
+    TOptionsFm &options = program->OptionsFm();
     TFont large = main.FDisplayFont;
     large.SetHeight(-40);
     options.PickFont = [&](const TFont &) { return large; };
@@ -521,32 +517,6 @@ void TestDialogs::fontPickerTakesTheControls() {
     QCOMPARE(picker.Font(), font); // nothing is taken before the user accepts
     QCOMPARE(picker.Sample->text(),
              QFontDatabase::writingSystemSample(QFontDatabase::TraditionalChinese));
-}
-
-void TestDialogs::charsetsMapToWritingSystems_data() {
-    QTest::addColumn<int>("charset");
-    QTest::addColumn<int>("system"); // -1: none corresponds
-    QTest::newRow("GB2312") << 134 << int(QFontDatabase::SimplifiedChinese);
-    QTest::newRow("ANSI") << 0 << int(QFontDatabase::Latin);
-    QTest::newRow("Big5") << 136 << int(QFontDatabase::TraditionalChinese);
-    QTest::newRow("Shift-JIS") << 128 << int(QFontDatabase::Japanese);
-    QTest::newRow("Hangul") << 129 << int(QFontDatabase::Korean);
-    QTest::newRow("Greek") << 161 << int(QFontDatabase::Greek);
-    QTest::newRow("Turkish") << 162 << int(QFontDatabase::Latin);
-    QTest::newRow("Hebrew") << 177 << int(QFontDatabase::Hebrew);
-    QTest::newRow("Arabic") << 178 << int(QFontDatabase::Arabic);
-    QTest::newRow("Russian") << 204 << int(QFontDatabase::Cyrillic);
-    QTest::newRow("Thai") << 222 << int(QFontDatabase::Thai);
-    QTest::newRow("Vietnamese") << 163 << int(QFontDatabase::Vietnamese);
-    QTest::newRow("Default") << 1 << -1;
-    QTest::newRow("unknown") << 57 << -1;
-}
-
-void TestDialogs::charsetsMapToWritingSystems() {
-    QFETCH(int, charset);
-    QFETCH(int, system);
-    const auto found = WritingSystemOfCharset(charset);
-    QCOMPARE(found ? int(*found) : -1, system);
 }
 
 QTEST_MAIN(TestDialogs)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/KeepOnScreen.h"
+#include "values/KeepOnScreen.h"
 
 #include <QTest>
 

@@ -27,11 +27,20 @@ QString ProfileFolder() {
     return folder.path();
 }
 
+// The main window with a tray the test switches on and off; the offscreen platform has none.
+class TTrayMainFm : public TMainFm {
+public:
+    using TMainFm::TMainFm;
+    bool HasTray = true;
+
+protected:
+    bool TrayAvailable() const override { return HasTray; }
+};
+
 // A window that never writes its settings, opens at SavedPosition and counts down `seconds`.
 // The show sequence has not run yet: set what it should see, then show().
-std::unique_ptr<TMainFm> NewWindow(long long seconds) {
-    auto window = std::make_unique<TMainFm>(ProfileFolder());
-    window->TrayAvailable = [] { return true; }; // the offscreen platform has no tray
+std::unique_ptr<TTrayMainFm> NewWindow(long long seconds) {
+    auto window = std::make_unique<TTrayMainFm>(ProfileFolder());
     window->FConfigPath.clear();
     window->FSavedLeft = SavedPosition.x();
     window->FSavedTop = SavedPosition.y();
@@ -42,7 +51,7 @@ std::unique_ptr<TMainFm> NewWindow(long long seconds) {
 
 // A window after its show sequence. The language texts are applied by that sequence, so the
 // messages and the title are set after it.
-std::unique_ptr<TMainFm> ShownWindow(long long seconds) {
+std::unique_ptr<TTrayMainFm> ShownWindow(long long seconds) {
     auto window = NewWindow(seconds);
     window->show();
     window->FMsg1 = QStringLiteral("倒计时还剩：");
@@ -130,7 +139,9 @@ void TestMainWindow::windowIsABorderlessToolAboveOthers() {
     QCOMPARE(w->windowType(), Qt::Tool);
     QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QCOMPARE(w->cursor().shape(), Qt::PointingHandCursor);
+    // The hand cursor comes once the window is on screen: its theme is not needed before.
+    w->show();
+    QTRY_COMPARE(w->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(w->Label1->cursor().shape(), Qt::PointingHandCursor);
 }
 
@@ -308,13 +319,13 @@ void TestMainWindow::hiddenWindowKeepsCounting() {
 // Without a tray a hidden window could not be shown again, so Hide is refused and greyed out.
 void TestMainWindow::hideNeedsATray() {
     const auto w = ShownWindow(10);
-    w->TrayAvailable = [] { return false; };
+    w->HasTray = false;
     emit w->PopupMenu1->aboutToShow();
     QVERIFY(!w->N13->isEnabled());
     w->N13Click();
     QVERIFY(w->isVisible());
 
-    w->TrayAvailable = [] { return true; }; // a tray appeared
+    w->HasTray = true; // a tray appeared
     emit w->PopupMenu1->aboutToShow();
     QVERIFY(w->N13->isEnabled());
     w->N13Click();

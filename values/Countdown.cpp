@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "app/Countdown.h"
+#include "values/Countdown.h"
 
 #include <cmath>
 
 namespace {
-const std::string ZeroText = " 00:00:00 ";
+const QString ZeroText = QStringLiteral(" 00:00:00 ");
 }
 
 long long SecondsAfterAnchor(TDateTime value) {

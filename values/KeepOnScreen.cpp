@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/KeepOnScreen.h"
+#include "values/KeepOnScreen.h"
 
 QPoint KeepOnScreen(const QRect &window, const QRect &screen) {
     int left = window.left();

@@ -1,36 +1,37 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QString>
+#include <QStringView>
+
 #include <optional>
-#include <string>
 
 // A point in time as days since 1899-12-30 00:00, the time of day being the fraction.
 using TDateTime = double;
 
 // Every time of day is carried on this day; its midnight is the countdown's zero.
 constexpr TDateTime AnchorDay = 40319.0; // 2010-05-21 00:00:00
-inline const std::string AnchorDayText = "2010-05-21 ";
 
 // The time `seconds` after the anchor day's midnight.
 constexpr TDateTime OnAnchorDay(long long seconds) {
     return AnchorDay + static_cast<double>(seconds) / 86400.0;
 }
 
-// Day number of a calendar date, or nothing when the date does not exist.
+// Day number of a calendar date (years 1 to 9999), or nothing when the date does not exist.
 std::optional<TDateTime> EncodeDate(int year, int month, int day);
 
 // Milliseconds since midnight of the value's day, after rounding to the nearest millisecond.
 long long MillisecondsOfDay(TDateTime value);
 
 // " HH:MM:SS ": the digits as the window shows them; the date part is ignored.
-std::string FormatDigits(TDateTime value);
+QString FormatDigits(TDateTime value);
 // "HH:MM:SS": the start time as the settings file stores it.
-std::string FormatHms(TDateTime value);
+QString FormatHms(TDateTime value);
 
 // Parses "Y-M-D H[:M[:S]]" in that one fixed form, whatever the locale: blanks before a number
 // or a separator are skipped, a missing minutes or seconds field counts as 0, a text that is
 // only a date gives its midnight. Anything else, including trailing text, gives nothing.
-std::optional<TDateTime> ParseDateTime(const std::string &text);
+std::optional<TDateTime> ParseDateTime(QStringView text);
 
 // A time of day text ("1:02:03", "5:30", "") placed on the anchor day.
-std::optional<TDateTime> ParseAnchoredTime(const std::string &timeText);
+std::optional<TDateTime> ParseAnchoredTime(QStringView timeText);

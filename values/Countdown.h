@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/DateTimeText.h"
+#include "values/DateTimeText.h"
 
-#include <string>
+#include <QString>
 
 // What one tick asks the window to show.
 struct TTickResult {
-    std::string Text;     // the digits text
+    QString Text;         // the digits text
     bool Inverse = false; // draw the digits in the inverse colour
     bool Notify = false;  // raise the time-up notification now
 };

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/Font.h"
+#include "values/Font.h"
 
 #include <cstdint>
 #include <cstdlib>

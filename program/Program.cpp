@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#include "program/Program.h"
+
+#include "app/MainUt.h"
+#include "app/Platform.h"
+#include "dialogs/OptionsUt.h"
+#include "dialogs/SetTimeUt.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+Program::Program(const QString &profileFolder)
+    : m_mainFm(std::make_unique<TMainFm>(profileFolder)) {
+    TMainFm &mainFm = *m_mainFm;
+    connect(&mainFm, &TMainFm::firstShown, this, [this] { m_mainFm->TrayIcon1->Show(); });
+    connect(&mainFm, &TMainFm::setTimeRequested, this, [this] { ShowDialog(&SetTimeFm()); });
+    connect(&mainFm, &TMainFm::optionsRequested, this, [this] { ShowDialog(&OptionsFm()); });
+
+    // Settings are also kept when the session ends or the program is told to stop from outside.
+    const auto save = [this] { m_mainFm->SaveConfig(); };
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::commitDataRequest, this, save);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, save);
+    Platform::OnTerminationRequest([save] {
+        save();
+        QCoreApplication::quit();
+    });
+}
+
+Program::~Program() = default;
+
+void Program::Start() {
+    m_mainFm->show();
+}
+
+// Made on first use: nothing needs them before, and the program starts sooner and lighter. The
+// set-time dialog reads the start time as it is made, which nothing but that dialog changes
+// after the settings are loaded.
+TSetTimeFm &Program::SetTimeFm() {
+    if (!m_setTimeFm) {
+        m_setTimeFm = new TSetTimeFm(*m_mainFm);
+        m_mainFm->ApplyLanguage(m_mainFm->FLanguage); // its captions
+    }
+    return *m_setTimeFm;
+}
+
+TOptionsFm &Program::OptionsFm() {
+    if (!m_optionsFm) {
+        m_optionsFm = new TOptionsFm(*m_mainFm);
+        m_mainFm->ApplyLanguage(m_mainFm->FLanguage);
+    }
+    return *m_optionsFm;
+}
+
+void Program::ShowDialog(QWidget *dialog) {
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+#include "values/DateTimeText.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr long long MsPerDay = 86'400'000;
+
+// Day 0 of the count, as a Julian day.
+const qint64 EpochJulianDay = QDate(1899, 12, 30).toJulianDay();
+
+// A small cursor over the text for the fixed date-time grammar.
+class Scanner {
+public:
+    explicit Scanner(QStringView text) : m_text(text) {}
+
+    void SkipBlanks() {
+        while (m_pos < m_text.size() && m_text[m_pos] == u' ')
+            ++m_pos;
+    }
+    bool AtEnd() {
+        SkipBlanks();
+        return m_pos == m_text.size();
+    }
+    // Takes `c` after optional blanks; leaves the position alone when it is not there.
+    bool Take(char16_t c) {
+        SkipBlanks();
+        if (m_pos < m_text.size() && m_text[m_pos] == c) {
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
+    // One or more ASCII digits after optional blanks; values too large to matter saturate.
+    std::optional<int> Number() {
+        SkipBlanks();
+        const qsizetype start = m_pos;
+        long long value = 0;
+        while (m_pos < m_text.size() && m_text[m_pos] >= u'0' && m_text[m_pos] <= u'9') {
+            value =
+                std::min<long long>(value * 10 + (m_text[m_pos].unicode() - u'0'), 1'000'000'000);
+            ++m_pos;
+        }
+        if (m_pos == start)
+            return std::nullopt;
+        return static_cast<int>(value);
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
+
+} // namespace
+
+std::optional<TDateTime> EncodeDate(int year, int month, int day) {
+    const QDate date(year, month, day);
+    if (year < 1 || year > 9999 || !date.isValid())
+        return std::nullopt;
+    return static_cast<TDateTime>(date.toJulianDay() - EpochJulianDay);
+}
+
+long long MillisecondsOfDay(TDateTime value) {
+    const long long ms = std::llround(value * static_cast<double>(MsPerDay));
+    return ((ms % MsPerDay) + MsPerDay) % MsPerDay;
+}
+
+QString FormatDigits(TDateTime value) {
+    return u' ' + FormatHms(value) + u' ';
+}
+
+QString FormatHms(TDateTime value) {
+    const long long seconds = MillisecondsOfDay(value) / 1000;
+    return QString::asprintf("%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+                             seconds % 60);
+}
+
+std::optional<TDateTime> ParseDateTime(QStringView text) {
+    Scanner in(text);
+    const auto year = in.Number();
+    if (!year || !in.Take(u'-'))
+        return std::nullopt;
+    const auto month = in.Number();
+    if (!month || !in.Take(u'-'))
+        return std::nullopt;
+    const auto day = in.Number();
+    if (!day)
+        return std::nullopt;
+    const auto date = EncodeDate(*year, *month, *day);
+    if (!date)
+        return std::nullopt;
+    if (in.AtEnd())
+        return date;
+
+    int fields[3] = {0, 0, 0};
+    const int limits[3] = {24, 60, 60};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && !in.Take(u':'))
+            break;
+        const auto number = in.Number();
+        if (!number || *number >= limits[i])
+            return std::nullopt;
+        fields[i] = *number;
+    }
+    if (!in.AtEnd())
+        return std::nullopt;
+    return *date + (fields[0] * 3600 + fields[1] * 60 + fields[2]) / 86400.0;
+}
+
+std::optional<TDateTime> ParseAnchoredTime(QStringView timeText) {
+    return ParseDateTime(QStringLiteral("2010-05-21 ").append(timeText));
+}
