@@ -30,9 +30,33 @@ namespace {
 
 const QString SampleDigits = QStringLiteral(" 00:00:00 ");
 
+// The tray hint and the time-up message are a line or two; a language file's megabyte of text
+// would only stall the tooltip and the notification.
+constexpr qsizetype MessageLimit = 300;
+
 int ScreenPixelsPerInch() {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? static_cast<int>(screen->logicalDotsPerInchY() + 0.5) : 96;
+}
+
+// The digits' font, or where the digits in it would not fit on the screen (a hostile or mistyped
+// size), the largest size at which they do. Only what is shown changes, never the setting.
+QFont FittingDigitsFont(QFont font, const QSize &room) {
+    const auto fits = [&room](const QFont &candidate) {
+        const QFontMetrics metrics(candidate);
+        return metrics.horizontalAdvance(SampleDigits) <= room.width() &&
+               metrics.height() <= room.height();
+    };
+    if (fits(font))
+        return font;
+    int low = 1, high = font.pixelSize(); // low fits (or nothing does), high does not
+    while (high - low > 1) {
+        const int middle = low + (high - low) / 2;
+        font.setPixelSize(middle);
+        (fits(font) ? low : high) = middle;
+    }
+    font.setPixelSize(low);
+    return font;
 }
 
 // A font object with the platform's defaults, as a new font starts.
@@ -79,6 +103,11 @@ void TMainFm::CreateComponents() {
     Label1->setFont(digitsFont);
     Label1->installEventFilter(this);
     SetDigitsColor(clYellow);
+
+    m_dragSettle = new QTimer(this);
+    m_dragSettle->setSingleShot(true);
+    m_dragSettle->setInterval(250);
+    connect(m_dragSettle, &QTimer::timeout, this, &TMainFm::DragSettled);
 
     Timer1 = new SecondTicker(this);
     connect(Timer1, &SecondTicker::timeout, this, &TMainFm::Timer1Timer);
@@ -151,6 +180,7 @@ void TMainFm::FormShow() {
         move(FSavedLeft, FSavedTop);
         ApplyDisplaySettings();
         KeepSavedPositionVisible();
+        m_chosenPosition = QPoint(FSavedLeft, FSavedTop);
         ApplyLanguage(FLanguage);
         N3Click();
     });
@@ -158,7 +188,13 @@ void TMainFm::FormShow() {
 
 void TMainFm::ApplyDisplaySettings() {
     Label1->setText(SampleDigits);
-    Label1->setFont(ToQFont(FDisplayFont));
+    const QScreen *screen = QGuiApplication::screenAt(QPoint(FSavedLeft, FSavedTop));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const int frame = 2 * BevelPanel::FrameWidth;
+    Label1->setFont(screen ? FittingDigitsFont(ToQFont(FDisplayFont),
+                                               screen->geometry().size() - QSize(frame, frame))
+                           : ToQFont(FDisplayFont));
     SetDigitsColor(FDisplayFont.Color);
     const QFontMetrics metrics(Label1->font());
     Label1->resize(metrics.horizontalAdvance(SampleDigits), metrics.height());
@@ -175,9 +211,9 @@ void TMainFm::ApplyLanguage(const QString &section) {
             if (caption.Key == QLatin1String("Title"))
                 SetApplicationTitle(caption.Text);
             else if (caption.Key == QLatin1String("Msg1"))
-                FMsg1 = caption.Text;
+                FMsg1 = caption.Text.left(MessageLimit);
             else if (caption.Key == QLatin1String("Msg2"))
-                FMsg2 = caption.Text;
+                FMsg2 = caption.Text.left(MessageLimit);
         }
         ApplyCaptions(this, captions);
     });
@@ -202,7 +238,10 @@ void TMainFm::LoadConfig() {
 void TMainFm::SaveConfig() {
     if (FConfigPath.isEmpty())
         return;
-    const TConfigValues values{y(), x(), FDisplayFont, FBackColor, FCountdown.FSetTime, FLanguage};
+    // Not x() and y(): a window manager that offsets the window (i3 by its border) would move it
+    // a little at every run that nobody moved it in.
+    const TConfigValues values{m_chosenPosition.y(), m_chosenPosition.x(), FDisplayFont,
+                               FBackColor,           FCountdown.FSetTime,  FLanguage};
     // However many ways the end is announced (the session, a signal, Exit), the file is written
     // once; again only if something changed since, as after a log-out that was cancelled.
     if (m_savedConfig && *m_savedConfig == values)
@@ -364,6 +403,7 @@ void TMainFm::Label1MouseDown(const QMouseEvent *mouse) {
         return;
     m_dragging = true;
     m_systemMove = windowHandle() && windowHandle()->startSystemMove();
+    m_dragSettle->start();
     // Taken from the event itself: the window manager may have moved the window (above its
     // taskbar, say) without Qt knowing where it now stands.
     m_dragOffset = Label1->mapTo(this, mouse->position().toPoint());
@@ -375,10 +415,35 @@ void TMainFm::Label1MouseMove(const QMouseEvent *mouse) {
         move(mouse->globalPosition().toPoint() - m_dragOffset);
 }
 
-// The drag has ended: the window is pushed back onto the screen.
 void TMainFm::Label1MouseUp() {
+    if (m_dragging)
+        EndDrag();
+}
+
+// While the window moves in a drag, the check waits for it to stand still.
+void TMainFm::moveEvent(QMoveEvent *event) {
+    QWidget::moveEvent(event);
+    if (m_dragging)
+        m_dragSettle->start();
+}
+
+void TMainFm::DragSettled() {
     if (!m_dragging)
         return;
+    if (Platform::MouseButtonHeld())
+        m_dragSettle->start();
+    else
+        EndDrag();
+}
+
+// The drag has ended, however the release was seen: the window is pushed back onto the screen,
+// and that place is kept at once.
+void TMainFm::EndDrag() {
     m_dragging = false;
-    Guarded([this] { KeepOnScreenNow(); });
+    m_dragSettle->stop();
+    Guarded([this] {
+        KeepOnScreenNow();
+        m_chosenPosition = pos();
+        SaveConfig();
+    });
 }

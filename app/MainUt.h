@@ -17,6 +17,8 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMouseEvent;
+class QMoveEvent;
+class QTimer;
 class SecondTicker;
 
 // The main window: the countdown digits on a coloured panel, borderless and above all others,
@@ -73,6 +75,8 @@ public:
 
     // Pushes the window back onto its screen, as after a drag.
     void KeepOnScreenNow();
+    // Where the window stands as the user chose it: the saved position, or where a drag left it.
+    QPoint ChosenPosition() const { return m_chosenPosition; }
 
 signals:
     // The program is to end (Exit, or the window was closed).
@@ -89,6 +93,7 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -102,10 +107,16 @@ private:
     void Label1MouseDown(const QMouseEvent *mouse);
     void Label1MouseMove(const QMouseEvent *mouse);
     void Label1MouseUp();
+    void DragSettled();
+    void EndDrag();
 
     QPoint m_dragOffset; // where the digits were grabbed, relative to the window
     bool m_dragging = false;
-    bool m_systemMove = false;                  // the window manager moves the window for this drag
-    bool m_onScreen = false;                    // the window has been on screen
+    bool m_systemMove = false; // the window manager moves the window for this drag
+    // Checks, once the window stops moving, whether the button is still held: a window manager
+    // that moves the window may never pass the release on.
+    QTimer *m_dragSettle = nullptr;
+    QPoint m_chosenPosition; // what SaveConfig writes: the window manager's own offsets never count
+    bool m_onScreen = false; // the window has been on screen
     std::optional<TConfigValues> m_savedConfig; // what the last save wrote
 };

@@ -2,6 +2,7 @@
 #include "app/Platform.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -125,6 +126,25 @@ private:
 
 void KeepOffTaskbarAtEveryShow(QWidget *window) {
     window->installEventFilter(new TaskbarKeeper(window));
+}
+
+bool MouseButtonHeld() {
+#ifdef COUNTDOWN_HAVE_X11
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection() &&
+        screen) {
+        xcb_connection_t *connection = x11->connection();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_query_pointer_reply_t *reply =
+            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+        const bool held =
+            reply && (reply->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3));
+        free(reply);
+        return held;
+    }
+#endif
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
 #ifdef Q_OS_UNIX

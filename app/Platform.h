@@ -17,6 +17,10 @@ void PreferPlaceableWindows();
 // at every show: on the window before it is mapped, and once more when it is on screen.
 void KeepOffTaskbarAtEveryShow(QWidget *window);
 
+// Whether a mouse button is held down now, as the window system knows it: a window manager that
+// moves a window for the program may keep the button's release to itself.
+bool MouseButtonHeld();
+
 // Calls `handler` on the event loop when the program is told to end from outside (SIGTERM,
 // SIGINT, SIGHUP on Unix), never inside the signal handler itself.
 void OnTerminationRequest(std::function<void()> handler);

@@ -185,6 +185,7 @@ void TOptionsFm::BitBtn1Click() {
         MainFm.FLanguage = ComboBox1->currentText();
         MainFm.ApplyLanguage(MainFm.FLanguage);
         QDialog::accept();
+        MainFm.SaveConfig(); // kept at once: a crash later loses nothing the user chose
     });
 }
 

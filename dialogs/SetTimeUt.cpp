@@ -113,6 +113,7 @@ void TSetTimeFm::BitBtn1Click() {
         MainFm.FCountdown.FSetTime = ParseAnchoredTime(time).value();
         MainFm.N3Click();
         QDialog::accept();
+        MainFm.SaveConfig(); // kept at once: a crash later loses nothing the user chose
     });
 }
 
