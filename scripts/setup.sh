@@ -6,6 +6,7 @@ packages=(
     g++ cmake ninja-build pkg-config clang-format
     qt6-base-dev libxcb1-dev libgl-dev
     xvfb xauth icewm xdotool x11-utils imagemagick procps file
+    python3-xlib python3-dbus python3-gi dbus-daemon
     fonts-wqy-microhei
     desktop-file-utils appstream dpkg-dev
 )
