@@ -109,6 +109,7 @@ private slots:
     void picksActAtOnceAndCancelKeepsThem();
     void cancelledPicksChangeNothing();
     void optionsOkLaysOutThePicks();
+    void confirmedDialogsSaveAtOnce();
 
     void fontPickerGivesBackWhatItWasGiven();
     void fontPickerTakesTheControls();
@@ -482,6 +483,26 @@ void TestDialogs::optionsOkLaysOutThePicks() {
     QCOMPARE(main.Label1->text(), QStringLiteral(" 00:00:06 "));
     QCOMPARE(main.FLanguage, QStringLiteral("简体中文"));
     QCOMPARE(main.N3->text(), QStringLiteral("重新开始"));
+}
+
+// What the user chose reaches config.ini when a dialog is confirmed, not only at the end.
+void TestDialogs::confirmedDialogsSaveAtOnce() {
+    const auto program = StartedProgram();
+    const QString config = program->Folder.filePath(QStringLiteral("config.ini"));
+    const auto saved = [&config] {
+        QFile file(config);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QVERIFY(!QFile::exists(config));
+    PickTimeAndConfirm(*program, QTime(0, 1, 30));
+    QVERIFY(saved().contains("SetTime=00:01:30"));
+
+    TOptionsFm &options = program->OptionsFm();
+    options.PickColor = [](TColor) { return TColor(0x804000); };
+    program->MainFm.Options1Click();
+    options.BitBtn4Click();
+    options.BitBtn1->click();
+    QVERIFY(saved().contains("[Backgound]\r\nColor=" + QByteArray::number(0x804000)));
 }
 
 void TestDialogs::fontPickerGivesBackWhatItWasGiven() {

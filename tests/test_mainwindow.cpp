@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -107,6 +108,10 @@ private slots:
     void closingTheWindowRequestsExit();
 
     void keepOnScreenNowPullsTheWindowOntoItsScreen();
+    void dragEndsOnScreenWhenTheReleaseNeverComes();
+    void unmovedWindowSavesTheLoadedPosition();
+    void digitsTooLargeForTheScreenShrinkToFit();
+    void overlongMessagesAreCut();
 };
 
 void TestMainWindow::menuHoldsTheCommandsInOrder() {
@@ -399,6 +404,61 @@ void TestMainWindow::keepOnScreenNowPullsTheWindowOntoItsScreen() {
     w->move(30, 40);
     w->KeepOnScreenNow();
     QCOMPARE(w->pos(), QPoint(30, 40));
+}
+
+// A window manager that moves the window itself may keep the button's release: once the window
+// stands still with no button held, it is pushed back onto the screen and that place is saved.
+void TestMainWindow::dragEndsOnScreenWhenTheReleaseNeverComes() {
+    QTemporaryDir folder;
+    const auto w = ShownWindow(10);
+    w->FConfigPath = folder.filePath(QStringLiteral("config.ini"));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->Label1->mapToGlobal(QPoint(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->Label1, &press);
+    w->move(-40, -30); // where the window manager dropped it; no release follows
+    QTRY_COMPARE(w->pos(), QPoint(0, 0));
+    QCOMPARE(w->ChosenPosition(), QPoint(0, 0));
+    QFile file(w->FConfigPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QVERIFY(saved.contains("Top=0") && saved.contains("Left=0"));
+}
+
+// A window manager that offsets the window (by its border, say) must not move the saved place.
+void TestMainWindow::unmovedWindowSavesTheLoadedPosition() {
+    QTemporaryDir folder;
+    const auto w = ShownWindow(10);
+    w->FConfigPath = folder.filePath(QStringLiteral("config.ini"));
+    w->move(SavedPosition + QPoint(2, 22));
+    w->SaveConfig();
+    QFile file(w->FConfigPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QVERIFY(saved.contains("Top=50\r\n") && saved.contains("Left=100\r\n"));
+}
+
+void TestMainWindow::digitsTooLargeForTheScreenShrinkToFit() {
+    const auto w = NewWindow(10);
+    w->FDisplayFont.SetSize(3072);
+    const TFont chosen = w->FDisplayFont;
+    w->show();
+    const QSize screen = PrimaryScreenSize();
+    QVERIFY(w->width() <= screen.width() && w->height() <= screen.height());
+    QVERIFY(w->width() > screen.width() / 2); // the largest that fits, not some small default
+    QCOMPARE(w->FDisplayFont, chosen);        // the setting itself stays
+}
+
+void TestMainWindow::overlongMessagesAreCut() {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("language.ini")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[L]\r\nMsg1=" + QByteArray(1 << 20, 'a') + "\r\nMsg2=" + QByteArray(1 << 20, 'b') +
+               "\r\n");
+    file.close();
+    TMainFm window(folder.path());
+    window.ApplyLanguage(QStringLiteral("L"));
+    QCOMPARE(window.FMsg1, QString(300, u'a'));
+    QCOMPARE(window.FMsg2, QString(300, u'b'));
 }
 
 QTEST_MAIN(TestMainWindow)
