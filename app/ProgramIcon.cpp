@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "app/ProgramIcon.h"
 
+#include <QImageReader>
 #include <QPixmap>
 
 QIcon ProgramIcon() {
     QIcon icon;
-    // Read as PNG by name, so that no image format plugin is probed or loaded for them.
-    for (int size : {16, 22, 24, 32, 48, 64})
-        icon.addPixmap(QPixmap(
+    for (int size : {16, 22, 24, 32, 48, 64}) {
+        // Read as PNG and nothing else: guessing the format would load every image plugin.
+        QImageReader reader(
             QStringLiteral(":/icons/hicolor/%1x%1/apps/org.tarnovel.CountdownTimer.png").arg(size),
-            "PNG"));
+            "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
