@@ -9,6 +9,21 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <cstdlib>
+
+namespace {
+
+// The program whose settings are kept if the process is ended by exit() from inside a library:
+// Qt does that when the connection to the display is lost.
+Program *running = nullptr;
+
+void SaveAtExit() {
+    if (running)
+        running->MainFm().SaveConfig();
+}
+
+} // namespace
+
 Program::Program(const QString &profileFolder)
     : m_mainFm(std::make_unique<TMainFm>(profileFolder)) {
     TMainFm &mainFm = *m_mainFm;
@@ -25,9 +40,15 @@ Program::Program(const QString &profileFolder)
         save();
         QCoreApplication::quit();
     });
+    static const bool registered = std::atexit(SaveAtExit) == 0;
+    Q_UNUSED(registered);
+    running = this;
 }
 
-Program::~Program() = default;
+Program::~Program() {
+    if (running == this)
+        running = nullptr;
+}
 
 void Program::Start() {
     m_mainFm->show();
