@@ -5,12 +5,15 @@
 #include "app/ProgramIcon.h"
 #include "dialogs/OptionsUt.h"
 #include "dialogs/SetTimeUt.h"
+#include "program/CommandLine.h"
 
 #include <QApplication>
 
 #include <memory>
 
 int main(int argc, char *argv[]) {
+    if (const auto exitCode = AnswerCommandLine(argc, argv))
+        return *exitCode;
     Platform::PreferPlaceableWindows();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("countdown-timer"));
