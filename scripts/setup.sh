@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev libxcb1-dev libgl-dev
     xvfb xauth icewm xdotool x11-utils imagemagick procps file
     fonts-wqy-microhei
-    desktop-file-utils appstream dpkg-dev
+    desktop-file-utils appstream dpkg-dev lintian
 )
 
 missing=()
