@@ -2,11 +2,14 @@
 #include "app/AppTitle.h"
 #include "app/Platform.h"
 #include "app/ProgramIcon.h"
+#include "program/CommandLine.h"
 #include "program/Program.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[]) {
+    if (const auto exitCode = AnswerCommandLine(argc, argv))
+        return *exitCode;
     Platform::PreferPlaceableWindows();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("countdown-timer"));

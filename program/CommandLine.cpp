@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#include "program/CommandLine.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+const char *const ProgramName = "countdown-timer";
+
+// The options QGuiApplication and QApplication take for themselves (-platform xcb, -session ID
+// from a session manager ...): accepted here and left to them.
+void AcceptQtOptions(QCommandLineParser &parser) {
+    for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin", "display",
+                             "qwindowgeometry", "geometry", "qwindowicon", "icon", "qwindowtitle",
+                             "title", "name", "session", "style", "stylesheet", "qmljsdebugger"}) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setValueName(QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char *name : {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"}) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+void Print(FILE *stream, const QString &text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+std::optional<int> AnswerCommandLine(int argc, char *argv[]) {
+    if (argc <= 1)
+        return std::nullopt;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    QCommandLineParser parser;
+    // Qt's own options are spelt with one dash (-platform), as Qt programs take them.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral(
+        "A countdown timer: a small window above all others shows the time left and counts\n"
+        "down once a second; its menu (right click, or the tray icon) restarts, pauses, sets\n"
+        "the time and the look. Settings are kept in config.ini and the interface texts in\n"
+        "language.ini, beside the program when its folder is writable, otherwise in\n"
+        "~/.config/countdown-timer/."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    AcceptQtOptions(parser);
+
+    if (!parser.parse(arguments)) {
+        Print(stderr,
+              QStringLiteral("%1: %2\n").arg(QLatin1String(ProgramName), parser.errorText()));
+        return 1;
+    }
+    if (parser.isSet(version)) {
+        Print(stdout, QStringLiteral("%1 %2\n").arg(QLatin1String(ProgramName),
+                                                    QLatin1String(COUNTDOWN_VERSION)));
+        return 0;
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        // Without an application object Qt cannot name the program in the usage line.
+        const QString text = parser.helpText();
+        Print(stdout, QStringLiteral("Usage: %1 [options]").arg(QLatin1String(ProgramName)) +
+                          text.mid(text.indexOf(QLatin1Char('\n'))));
+        return 0;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# countdown-timer --help and --version answer and exit 0, an unknown option exits 1, all without a
+# display and without leaving a file anywhere: run from a copy of the program in an empty folder
+# that it could write (where it would keep its profile files), with an empty home folder.
+#
+# Arguments: <countdown-timer executable> <project version>
+set -uo pipefail
+exe=$1
+version=$2
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+pass() { echo "PASS: $*"; }
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+mkdir "$tmp/folder" "$tmp/home" "$tmp/runtime"
+chmod 700 "$tmp/runtime"
+cp "$exe" "$tmp/folder/countdown-timer"
+cd "$tmp/folder" || exit 1
+
+# run <name> <arguments...>: output, errors and exit status in $tmp/<name>.{out,err,status}
+run() {
+    local name=$1
+    shift
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_CONFIG_HOME \
+        HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" \
+        timeout 60 ./countdown-timer "$@" >"$tmp/$name.out" 2>"$tmp/$name.err"
+    echo $? >"$tmp/$name.status"
+}
+expect_status() { # <name> <status>
+    local status
+    status=$(cat "$tmp/$1.status")
+    if [ "$status" = "$2" ]; then pass "$1: exit status $2"; else fail "$1: exit status $status, not $2"; fi
+}
+expect_out() { # <name> <out|err> <grep pattern> <what>
+    if grep -qE -- "$3" "$tmp/$1.$2"; then pass "$1: $4"; else
+        fail "$1: $4 (std$2 was: $(cat "$tmp/$1.$2"))"
+    fi
+}
+expect_empty() { # <name> <out|err>
+    if [ ! -s "$tmp/$1.$2" ]; then pass "$1: nothing on std$2"; else
+        fail "$1: std$2 not empty: $(cat "$tmp/$1.$2")"
+    fi
+}
+
+for option in --help -h; do
+    run "help$option" "$option"
+    expect_status "help$option" 0
+    expect_out "help$option" out '^Usage: countdown-timer \[options\]$' "usage line"
+    expect_out "help$option" out '^ +-h, --help ' "lists --help"
+    expect_out "help$option" out '^ +-v, --version ' "lists --version"
+    expect_out "help$option" out 'config\.ini' "names the settings file"
+    expect_empty "help$option" err
+done
+
+for option in --version -v; do
+    run "version$option" "$option"
+    expect_status "version$option" 0
+    if [ "$(cat "$tmp/version$option.out")" = "countdown-timer $version" ]; then
+        pass "version$option: prints 'countdown-timer $version'"
+    else
+        fail "version$option: printed '$(cat "$tmp/version$option.out")', not 'countdown-timer $version'"
+    fi
+    expect_empty "version$option" err
+done
+
+run unknown --no-such-option
+expect_status unknown 1
+expect_out unknown err "^countdown-timer: Unknown option 'no-such-option'\.$" "names the unknown option"
+expect_empty unknown out
+
+# Nothing was written: the folder holds the program alone, the home and runtime folders are empty.
+left=$(cd "$tmp" && find folder home runtime -mindepth 1 ! -path folder/countdown-timer | sort)
+if [ -z "$left" ]; then pass "no file or folder was made"; else fail "files were made: $left"; fi
+
+exit $failed
