@@ -81,4 +81,5 @@ void SaveConfigFile(const QString &path, const TConfigValues &values) {
     file.WriteString(Time, QStringLiteral("SetTime"),
                      QString::fromStdString(FormatHms(values.SetTime)));
     file.WriteString(Language, QStringLiteral("Select"), values.Language);
+    file.UpdateFile();
 }

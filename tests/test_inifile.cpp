@@ -320,6 +320,7 @@ void TestIniFile::writeString() {
         WriteBytes(Path(), before);
     TIniFile ini(Path());
     ini.WriteString(section, key, value);
+    ini.UpdateFile();
     QCOMPARE(ReadBytes(Path()), after);
     QCOMPARE(ini.ReadString(section, key, "?"), value);
     // The temporary file of the atomic write is gone.
@@ -331,6 +332,7 @@ void TestIniFile::writeInteger() {
     TIniFile ini(Path());
     ini.WriteInteger("S", "k", -42);
     ini.WriteInteger("S", "j", INT_MIN);
+    ini.UpdateFile();
     QCOMPARE(ReadBytes(Path()), QByteArray("[S]\nk=-42\nj=-2147483648\n"));
     QCOMPARE(ini.ReadInteger("S", "k", 0), -42);
     QCOMPARE(ini.ReadInteger("S", "j", 0), INT_MIN);
@@ -340,7 +342,9 @@ void TestIniFile::writeKeepsPermissions() {
     WriteBytes(Path(), "[S]\n");
     const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(Path(), permissions));
-    TIniFile(Path()).WriteString("S", "k", "v");
+    TIniFile ini(Path());
+    ini.WriteString("S", "k", "v");
+    ini.UpdateFile();
     const auto user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser; // mirrors the owner bits
     QCOMPARE(QFile::permissions(Path()) & ~user, permissions);
 }
@@ -403,8 +407,9 @@ void TestIniFile::writeRefusesForgingText() {
 void TestIniFile::writeFailureLeavesFileAsItWas() {
     // Root ignores permissions, so make the paths impossible instead.
     WriteBytes(Path("plain"), "[S]\n");
-    QVERIFY_THROWS_EXCEPTION(TIniWriteError,
-                             TIniFile(Path("plain/x.ini")).WriteString("S", "k", "v"));
+    TIniFile below(Path("plain/x.ini"));
+    below.WriteString("S", "k", "v");
+    QVERIFY_THROWS_EXCEPTION(TIniWriteError, below.UpdateFile());
     QCOMPARE(ReadBytes(Path("plain")), QByteArray("[S]\n"));
 
     QVERIFY(QDir(m_dir->path()).mkdir("folder"));
@@ -429,7 +434,9 @@ void TestIniFile::writeIntoReadOnlyFolder() {
     QFile probe(folder + "/probe");
     const bool canCreate = probe.open(QIODevice::WriteOnly);
     if (!canCreate) {
-        QVERIFY_THROWS_EXCEPTION(TIniWriteError, TIniFile(path).WriteString("S", "k", "2"));
+        TIniFile ini(path);
+        ini.WriteString("S", "k", "2");
+        QVERIFY_THROWS_EXCEPTION(TIniWriteError, ini.UpdateFile());
         QCOMPARE(ReadBytes(path), QByteArray("[S]\nk=1\n"));
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -438,47 +445,55 @@ void TestIniFile::writeIntoReadOnlyFolder() {
 }
 
 void TestIniFile::hostileFiles() {
-    TIniFile ini(Path());
+    // Each file is read by a profile of its own: a profile reads its file once.
+    std::unique_ptr<TIniFile> ini;
+    const auto fileOf = [this, &ini](const QByteArray &bytes) {
+        WriteBytes(Path(), bytes);
+        ini = std::make_unique<TIniFile>(Path());
+    };
     QStringList sections;
 
-    WriteBytes(Path(), Bytes("[S]\nk=a\0b\n[\0]\nj=1\n", 18));
-    QCOMPARE(ini.ReadString("S", "k", "d"), QString::fromUtf8("a\0b", 3));
-    ini.ReadSections(sections);
+    fileOf(Bytes("[S]\nk=a\0b\n[\0]\nj=1\n", 18));
+    QCOMPARE(ini->ReadString("S", "k", "d"), QString::fromUtf8("a\0b", 3));
+    ini->ReadSections(sections);
     QCOMPARE(sections, QStringList({"S", QString(QChar(0))}));
 
     // Every byte value, over and over, then a readable key.
     QByteArray noise;
     for (int i = 0; i < 64 * 256; ++i)
         noise.append(char(i * 7 + i / 256));
-    WriteBytes(Path(), noise + "\n[S]\nk=1\n");
-    QCOMPARE(ini.ReadString("S", "k", "d"), QString("1"));
-    ini.WriteString("S", "k", "2");
+    fileOf(noise + "\n[S]\nk=1\n");
+    QCOMPARE(ini->ReadString("S", "k", "d"), QString("1"));
+    ini->WriteString("S", "k", "2");
+    ini->UpdateFile();
     QVERIFY(ReadBytes(Path()) == noise + "\n[S]\nk=2\n");
 
     // One line of 1 MB, in each encoding, and one without a line break at all.
     const QByteArray longValue(1024 * 1024, 'x');
     for (const QByteArray &tail : {QByteArray(), QByteArray("\xFF")}) {
-        WriteBytes(Path(), "[S]\nk=" + longValue + tail + "\n[T]\nj=1\n");
-        QCOMPARE(ini.ReadString("T", "j", "d"), QString("1"));
-        QCOMPARE(ini.ReadString("S", "k", "d").size(), longValue.size() + tail.size());
-        ini.WriteString("T", "j", "2");
+        fileOf("[S]\nk=" + longValue + tail + "\n[T]\nj=1\n");
+        QCOMPARE(ini->ReadString("T", "j", "d"), QString("1"));
+        QCOMPARE(ini->ReadString("S", "k", "d").size(), longValue.size() + tail.size());
+        ini->WriteString("T", "j", "2");
+        ini->UpdateFile();
         QVERIFY(ReadBytes(Path()) == "[S]\nk=" + longValue + tail + "\n[T]\nj=2\n");
     }
-    WriteBytes(Path(), QByteArray(1024 * 1024, '['));
-    QCOMPARE(ini.ReadString("S", "k", "d"), QString("d"));
+    fileOf(QByteArray(1024 * 1024, '['));
+    QCOMPARE(ini->ReadString("S", "k", "d"), QString("d"));
 
     // Ten thousand sections, then ten thousand of one name.
     QByteArray many;
     for (int i = 0; i < 10000; ++i)
         many += "[S" + QByteArray::number(i) + "]\r\nk=" + QByteArray::number(i) + "\r\n";
-    WriteBytes(Path(), many);
-    ini.ReadSections(sections);
+    fileOf(many);
+    ini->ReadSections(sections);
     QCOMPARE(sections.size(), 10000);
-    QCOMPARE(ini.ReadInteger("S9999", "k", -1), 9999);
-    ini.WriteInteger("S9999", "j", 1);
+    QCOMPARE(ini->ReadInteger("S9999", "k", -1), 9999);
+    ini->WriteInteger("S9999", "j", 1);
+    ini->UpdateFile();
     QVERIFY(ReadBytes(Path()) == many + "j=1\r\n");
-    WriteBytes(Path(), QByteArray("[S]\nk=1\n").repeated(10000));
-    ini.ReadSections(sections);
+    fileOf(QByteArray("[S]\nk=1\n").repeated(10000));
+    ini->ReadSections(sections);
     QCOMPARE(sections, QStringList{"S"});
 
 #ifdef Q_OS_UNIX
