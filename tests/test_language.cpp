@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "language/LanguageFile.h"
+#include "tests/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +91,9 @@ private slots:
     }
     void writesTheDefaultFileByteForByte();
     void neverOverwritesAnExistingFile();
+    void replacesAnEmptyFile();
+    void fullDiskLeavesNoFile_data();
+    void fullDiskLeavesNoFile();
     void unwritableFolderRaises();
     void readsEachSection_data();
     void readsEachSection();
@@ -134,6 +140,41 @@ void TestLanguage::neverOverwritesAnExistingFile() {
     EnsureLanguageFile(Path());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("[Mine]\n"));
+}
+
+// An empty file is what a full disk left behind before writes were checked.
+void TestLanguage::replacesAnEmptyFile() {
+    QFile file(Path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    EnsureLanguageFile(Path());
+    QCOMPARE(QFileInfo(Path()).size(), 1716);
+}
+
+void TestLanguage::fullDiskLeavesNoFile_data() {
+    QTest::addColumn<int>("room"); // bytes a file may have
+    QTest::newRow("no room") << 0;
+    QTest::newRow("a little room") << 100;
+    QTest::newRow("one byte short") << 1715;
+}
+
+// Whole or not at all: never an empty or cut-off language file, which would then be kept for good.
+void TestLanguage::fullDiskLeavesNoFile() {
+#ifdef Q_OS_UNIX
+    QFETCH(int, room);
+    {
+        const TFileSizeLimit limit(rlim_t(room) + 0);
+        QVERIFY(limit.IsActive());
+        QVERIFY_THROWS_EXCEPTION(TLanguageFileError, EnsureLanguageFile(Path()));
+    }
+    QVERIFY(QDir(m_dir->path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                .isEmpty());
+    EnsureLanguageFile(Path()); // with room again
+    QCOMPARE(QFileInfo(Path()).size(), 1716);
+#else
+    QTest::qSkip("File size limits are a POSIX feature", __FILE__, __LINE__);
+#endif
 }
 
 void TestLanguage::unwritableFolderRaises() {

@@ -76,9 +76,10 @@ void TestTextEncoding::gbkRoundTripsByteForByte() {
     for (int lead = 0x81; lead <= 0xFE; ++lead) {
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
             if (trail != 0x7F)
-                gbk += QByteArray{char(lead), char(trail)};
+                gbk.append(char(lead)).append(char(trail));
         }
     }
+    QCOMPARE(gbk.size(), 126 * 190 * 2);
     const QString text = TProfileDecoder()(gbk, TTextEncoding::Gb18030);
     QVERIFY(!text.contains(QChar::ReplacementCharacter));
     QCOMPARE(EncodeProfileText(text, TTextEncoding::Gb18030), gbk);
