@@ -99,6 +99,7 @@ private slots:
     void readsEachSection();
     void separatorsStayWhateverTheFileSays();
     void readsUtf8Files();
+    void readsAUtf8SectionInAGbkFile();
 
 private:
     QString Path() const { return m_dir->filePath(QStringLiteral("language.ini")); }
@@ -264,6 +265,21 @@ void TestLanguage::readsUtf8Files() {
     QCOMPARE(
         TextOf(ReadCaptions(Path(), QStringLiteral("日本語")), QStringLiteral("MainFm.N3.Caption")),
         QStringLiteral("リスタート"));
+}
+
+// A section added by a UTF-8 editor to the GBK default file: each line is read in its own encoding.
+void TestLanguage::readsAUtf8SectionInAGbkFile() {
+    EnsureLanguageFile(Path());
+    QFile file(Path());
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(QStringLiteral("[Deutsch]\r\nMainFm.N3.Caption = 'Neu starten ä'\r\n").toUtf8());
+    file.close();
+    QCOMPARE(TextOf(ReadCaptions(Path(), QStringLiteral("Deutsch")),
+                    QStringLiteral("MainFm.N3.Caption")),
+             QStringLiteral("Neu starten ä"));
+    QCOMPARE(TextOf(ReadCaptions(Path(), QStringLiteral("简体中文")),
+                    QStringLiteral("MainFm.N3.Caption")),
+             QStringLiteral("重新开始"));
 }
 
 QTEST_APPLESS_MAIN(TestLanguage)
