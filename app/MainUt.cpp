@@ -246,8 +246,10 @@ void TMainFm::SaveConfig() {
     // once; again only if something changed since, as after a log-out that was cancelled.
     if (m_savedConfig && *m_savedConfig == values)
         return;
-    m_savedConfig = values;
-    Guarded([this, &values] { SaveConfigFile(FConfigPath, values); });
+    Guarded([this, &values] {
+        SaveConfigFile(FConfigPath, values);
+        m_savedConfig = values; // only once written: a failed save is tried again
+    });
 }
 
 // A saved position that would put the window off every screen (a monitor was unplugged since)

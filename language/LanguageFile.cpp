@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "language/LanguageFile.h"
 
+#include "settings/FileReplace.h"
 #include "settings/IniFile.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -51,16 +52,23 @@ QString EmbeddedLanguagePath() {
 }
 
 void EnsureLanguageFile(const QString &path) {
-    if (QFile::exists(path))
+    // An empty file holds nothing of the user's: it is what a full disk left behind before
+    // writes were checked, and it is replaced like a missing one.
+    const QFileInfo existing(path);
+    if (existing.exists() && !(existing.isFile() && existing.size() == 0))
         return;
     QFile embedded(EmbeddedLanguagePath());
     if (!embedded.open(QIODevice::ReadOnly))
         throw TLanguageFileError("the embedded language file is missing");
-    // Written whole or not at all, so a crash never leaves a half file that would then be kept.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(embedded.readAll()) != embedded.size() ||
-        !file.commit())
-        throw TLanguageFileError("cannot write " + path.toStdString());
+    const QByteArray bytes = embedded.readAll();
+    if (bytes.size() != embedded.size())
+        throw TLanguageFileError("the embedded language file cannot be read");
+    // Written whole or not at all, so a full disk or a crash never leaves a half file that would
+    // then be kept.
+    const QString failure = ReplaceFile(path, bytes);
+    if (!failure.isEmpty())
+        throw TLanguageFileError("cannot write " + path.toStdString() + ": " +
+                                 failure.toStdString());
 }
 
 QList<TCaption> ReadCaptions(const QString &path, const QString &section) {

@@ -22,8 +22,9 @@ struct TCaption {
 // Where the default language file is carried inside the program; it reads like any file.
 QString EmbeddedLanguagePath();
 
-// Writes the embedded default to `path`, byte for byte, unless a file is already there (even an
-// incomplete one is never touched). Throws TLanguageFileError when it cannot be written.
+// Writes the embedded default to `path`, byte for byte and all or nothing, unless a file is already
+// there (any file with bytes in it is never touched; an empty one is replaced). Throws
+// TLanguageFileError when it cannot be written, leaving no file.
 void EnsureLanguageFile(const QString &path);
 
 // Every text of the section in the file's key order, each with its default when missing.

@@ -80,4 +80,5 @@ void SaveConfigFile(const QString &path, const TConfigValues &values) {
     file.WriteInteger(Backgound, QStringLiteral("Color"), values.BackColor);
     file.WriteString(Time, QStringLiteral("SetTime"), FormatHms(values.SetTime));
     file.WriteString(Language, QStringLiteral("Select"), values.Language);
+    file.UpdateFile();
 }

@@ -27,8 +27,8 @@ struct TConfigValues {
 // own key: an invalid start time gives the default one. Never fails.
 void LoadConfigFile(const QString &path, TConfigValues &values);
 
-// Writes every key in order. Throws TIniWriteError on the first key that cannot be written; the
-// file is then as the last successful write left it.
+// Writes every key in order, in one replacement of the file: all of them or, when it throws
+// TIniWriteError, none. Values the file already holds leave it untouched.
 void SaveConfigFile(const QString &path, const TConfigValues &values);
 
 // A face name cut to what the font structures of the settings hold: 31 bytes of the profile

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "settings/IniFile.h"
 
+#include "settings/FileReplace.h"
 #include "settings/IniParse.h"
 #include "settings/TextEncoding.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <optional>
@@ -15,30 +15,88 @@
 namespace {
 
 // No profile of ours comes near this; a larger file reads as empty and is never rewritten, so
-// a hostile file cannot exhaust memory and a write never drops what could not be read.
+// a hostile file cannot exhaust memory and a write never drops what could not be read. Our own
+// writes never make a file larger than this.
 constexpr qint64 MaxFileSize = 8 * 1024 * 1024;
 
-// A file's bytes and, parsed from them once, its lines and sections.
-struct TProfile {
-    QByteArray Bytes;
-    TTextEncoding Encoding = TTextEncoding::Utf8;
-    QList<TLineSpan> Spans;
-    QStringList Lines;
-    QList<TIniSection> Sections; // views into Lines
+// One line: where its bytes sit in the file as read, or the bytes a write gave it.
+struct TLine {
+    TLineSpan Span{0, 0, 0};
+    QByteArray Content; // its text's new bytes, when HasContent
+    QByteArray End;     // its new line end, when HasEnd
+    bool HasContent = false;
+    bool HasEnd = false;
 };
 
-TProfile ParseProfile(QByteArray bytes) {
-    TProfile profile;
-    profile.Bytes = std::move(bytes);
-    profile.Encoding = DetectProfileEncoding(profile.Bytes);
-    profile.Spans = SplitLines(profile.Bytes, BomLength(profile.Encoding));
-    TProfileDecoder decode(profile.Encoding);
-    profile.Lines.reserve(profile.Spans.size());
-    for (const TLineSpan &span : std::as_const(profile.Spans))
-        profile.Lines.append(
-            decode(QByteArrayView(profile.Bytes).sliced(span.Start, span.ContentEnd - span.Start)));
-    profile.Sections = ParseSections(profile.Lines);
-    return profile;
+} // namespace
+
+// A file's bytes and, parsed from them once, its lines and sections, with the writes made since.
+struct TIniProfile {
+    bool Readable = true; // false: the file exists but was not read, so it must not be replaced
+    bool Changed = false;
+    QByteArray Bytes;
+    TByteOrderMark Mark = TByteOrderMark::None;
+    TLineCutter Cutter;
+    TTextEncoding WriteEncoding = TTextEncoding::Utf8; // of the lines a write makes
+    QByteArray LineEnd;                                // of the lines a write adds
+    QList<TLine> Lines;
+    QStringList Texts;           // each line decoded
+    QList<TIniSection> Sections; // views into Texts
+    TProfileDecoder Decode;
+
+    QByteArrayView ContentOf(const TLine &line) const {
+        return line.HasContent ? QByteArrayView(line.Content)
+                               : QByteArrayView(Bytes).sliced(
+                                     line.Span.Start, line.Span.ContentEnd - line.Span.Start);
+    }
+    QByteArrayView EndOf(const TLine &line) const {
+        return line.HasEnd ? QByteArrayView(line.End)
+                           : QByteArrayView(Bytes).sliced(line.Span.ContentEnd,
+                                                          line.Span.Next - line.Span.ContentEnd);
+    }
+    bool IsUtf16() const {
+        return Mark == TByteOrderMark::Utf16Le || Mark == TByteOrderMark::Utf16Be;
+    }
+    QString DecodeLine(QByteArrayView content) {
+        return Decode(content, IsUtf16() ? WriteEncoding : LineEncodingOf(content));
+    }
+};
+
+namespace {
+
+void Parse(TIniProfile &profile) {
+    const QByteArray &bytes = profile.Bytes;
+    profile.Mark = ByteOrderMarkOf(bytes);
+    if (profile.IsUtf16()) {
+        profile.Cutter = {2, profile.Mark == TByteOrderMark::Utf16Be};
+        profile.WriteEncoding = profile.Mark == TByteOrderMark::Utf16Be ? TTextEncoding::Utf16Be
+                                                                        : TTextEncoding::Utf16Le;
+    }
+    const QList<TLineSpan> spans = SplitLines(bytes, BytesOf(profile.Mark).size(), profile.Cutter);
+    profile.LineEnd = profile.IsUtf16() ? EncodeProfileText(LineEndOf(bytes, spans, profile.Cutter),
+                                                            profile.WriteEncoding)
+                                        : LineEndOf(bytes, spans).toLatin1();
+    profile.Lines.reserve(spans.size());
+    profile.Texts.reserve(spans.size());
+    qsizetype utf8Lines = 0;
+    qsizetype gb18030Lines = 0;
+    for (const TLineSpan &span : spans) {
+        const QByteArrayView content =
+            QByteArrayView(bytes).sliced(span.Start, span.ContentEnd - span.Start);
+        TLine line;
+        line.Span = span;
+        profile.Lines.append(line);
+        if (profile.IsUtf16() || IsAscii(content)) {
+            profile.Texts.append(profile.DecodeLine(content));
+            continue;
+        }
+        const TTextEncoding encoding = LineEncodingOf(content);
+        ++(encoding == TTextEncoding::Utf8 ? utf8Lines : gb18030Lines);
+        profile.Texts.append(profile.Decode(content, encoding));
+    }
+    if (!profile.IsUtf16() && gb18030Lines > utf8Lines)
+        profile.WriteEncoding = TTextEncoding::Gb18030;
+    profile.Sections = ParseSections(profile.Texts);
 }
 
 // The file's bytes: empty when it does not exist, nothing when it exists but cannot be read
@@ -61,21 +119,9 @@ std::optional<QByteArray> ReadFileBytes(const QString &path) {
 }
 
 // The line holding the key's value, or -1.
-qsizetype FindKeyLine(const TProfile &profile, const QString &section, const QString &key) {
+qsizetype FindKeyLine(const TIniProfile &profile, const QString &section, const QString &key) {
     const qsizetype found = FindSection(profile.Sections, section);
-    return found < 0 ? -1 : FindKey(profile.Lines, profile.Sections[found], key);
-}
-
-QString ReadValue(const QString &path, const QString &section, const QString &key,
-                  const QString &defaultValue) {
-    const TProfile profile = ParseProfile(ReadFileBytes(path).value_or(QByteArray()));
-    const qsizetype line = FindKeyLine(profile, section, key);
-    if (line >= 0)
-        return ValueOf(profile.Lines[line]);
-    qsizetype end = defaultValue.size();
-    while (end > 0 && defaultValue[end - 1] == u' ')
-        --end;
-    return defaultValue.left(end);
+    return found < 0 ? -1 : FindKey(profile.Texts, profile.Sections[found], key);
 }
 
 // A line break in a name or value, a ']' in a section or a '=' in a key would, once written,
@@ -93,91 +139,170 @@ void CheckWritable(const QString &section, const QString &key, const QString &va
                              key.toStdString() + ": it would not read back as written");
 }
 
-QByteArray Spliced(const QByteArray &bytes, qsizetype from, qsizetype to,
-                   const QByteArray &inserted) {
-    QByteArray result;
-    result.reserve(bytes.size() - (to - from) + inserted.size());
-    result.append(QByteArrayView(bytes).first(from));
-    result.append(inserted);
-    result.append(QByteArrayView(bytes).sliced(to));
-    return result;
+// A written line as bytes of the encoding most of the file uses; but GB18030 bytes that happen to
+// be valid UTF-8 would read back as other text, so such a line is UTF-8.
+QByteArray EncodeLine(const TIniProfile &profile, const QString &text) {
+    QByteArray bytes = EncodeProfileText(text, profile.WriteEncoding);
+    if (profile.WriteEncoding == TTextEncoding::Gb18030 && !IsAscii(bytes) && IsValidUtf8(bytes))
+        bytes = text.toUtf8();
+    return bytes;
 }
 
-// The file's new bytes. Only the key's line changes, or one line (two for a new section) is
-// added; every other byte stays as it was. A replaced line keeps its text up to the value as it
-// stands in the file (key spelling, blanks around '='); the value is written verbatim.
-QByteArray WithValue(const TProfile &profile, const QString &section, const QString &key,
-                     const QString &value) {
-    const QByteArray lineBreak = LineBreakOf(profile.Bytes);
-    const auto encode = [&](const QString &text) {
-        return EncodeProfileText(text, profile.Encoding);
-    };
-    const QByteArray keyLine = encode(key + u'=' + value);
+void SetText(TIniProfile &profile, qsizetype index, const QString &text) {
+    TLine &line = profile.Lines[index];
+    line.Content = EncodeLine(profile, text);
+    line.HasContent = true;
+    profile.Texts[index] = profile.DecodeLine(line.Content);
+}
+
+void InsertLine(TIniProfile &profile, qsizetype index, const QString &text, bool withEnd) {
+    TLine line;
+    line.HasEnd = true;
+    line.End = withEnd ? profile.LineEnd : QByteArray();
+    profile.Lines.insert(index, line);
+    profile.Texts.insert(index, QString());
+    SetText(profile, index, text);
+}
+
+// A line that ends the file without a line end gets one, so that a line can follow it.
+void CloseLine(TIniProfile &profile, qsizetype index) {
+    TLine &line = profile.Lines[index];
+    // A UTF-16 file cut off inside a character: what follows would be out of step.
+    if (profile.IsUtf16() && profile.ContentOf(line).size() % 2 != 0)
+        throw TIniWriteError("Refused to add a line after the unfinished end of a UTF-16 file");
+    line.End = profile.LineEnd;
+    line.HasEnd = true;
+}
+
+bool EndsOpen(const TIniProfile &profile, qsizetype index) {
+    return profile.EndOf(profile.Lines[index]).isEmpty();
+}
+
+// Only the key's line changes, or one line (two for a new section) is added; every other line
+// keeps its bytes. A replaced line keeps its text up to the value as it stands in the file (key
+// spelling, blanks around '='); the value is written verbatim. A value that would read back as
+// the file has it leaves the line alone.
+void SetValue(TIniProfile &profile, const QString &section, const QString &key,
+              const QString &value) {
+    const QString keyLine = key + u'=' + value;
     const qsizetype found = FindSection(profile.Sections, section);
     if (found < 0) {
-        const QByteArray added = encode(u'[' + section + u']') + lineBreak + keyLine;
-        const bool openLastLine =
-            !profile.Spans.isEmpty() && profile.Spans.last().ContentEnd == profile.Bytes.size();
-        return openLastLine ? profile.Bytes + lineBreak + added : profile.Bytes + added + lineBreak;
+        const qsizetype count = profile.Lines.size();
+        const bool openLastLine = count > 0 && EndsOpen(profile, count - 1);
+        if (openLastLine)
+            CloseLine(profile, count - 1);
+        InsertLine(profile, count, u'[' + section + u']', true);
+        InsertLine(profile, count + 1, keyLine, !openLastLine);
+    } else {
+        const TIniSection &target = profile.Sections[found];
+        const qsizetype index = FindKey(profile.Texts, target, key);
+        if (index >= 0) {
+            const QString &text = profile.Texts[index];
+            qsizetype valueStart = text.indexOf(u'=') + 1;
+            while (valueStart < text.size() &&
+                   (text[valueStart] == u' ' || text[valueStart] == u'\t'))
+                ++valueStart;
+            const QString replaced = text.first(valueStart) + value;
+            if (ValueOf(replaced) == ValueOf(text))
+                return;
+            SetText(profile, index, replaced);
+            profile.Changed = true;
+            return;
+        }
+        const qsizetype after = LastFilledLine(profile.Texts, target);
+        const bool openLine = EndsOpen(profile, after);
+        if (openLine)
+            CloseLine(profile, after);
+        InsertLine(profile, after + 1, keyLine, !openLine);
     }
-    const TIniSection &target = profile.Sections[found];
-    const qsizetype line = FindKey(profile.Lines, target, key);
-    if (line >= 0) {
-        const TLineSpan &span = profile.Spans[line];
-        const QString &text = profile.Lines[line];
-        qsizetype valueStart = text.indexOf(u'=') + 1;
-        while (valueStart < text.size() && (text[valueStart] == u' ' || text[valueStart] == u'\t'))
-            ++valueStart;
-        return Spliced(profile.Bytes, span.Start, span.ContentEnd,
-                       encode(text.first(valueStart) + value));
-    }
-    const TLineSpan &after = profile.Spans[LastFilledLine(profile.Lines, target)];
-    const bool openLine = after.ContentEnd == after.Next;
-    return Spliced(profile.Bytes, after.Next, after.Next,
-                   openLine ? lineBreak + keyLine : keyLine + lineBreak);
-}
-
-// Replaces the file atomically: a temporary file beside it, renamed over it on commit.
-void SaveFile(const QString &path, const QByteArray &bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw TIniWriteError("Cannot write " + path.toStdString() + ": " +
-                             file.errorString().toStdString());
+    profile.Sections = ParseSections(profile.Texts);
+    profile.Changed = true;
 }
 
 } // namespace
 
+TIniFile::TIniFile(QString path) : m_path(std::move(path)) {}
+
+TIniFile::~TIniFile() = default;
+
+TIniProfile &TIniFile::Profile() const {
+    if (!m_profile) {
+        m_profile = std::make_unique<TIniProfile>();
+        std::optional<QByteArray> bytes = ReadFileBytes(m_path);
+        m_profile->Readable = bytes.has_value();
+        m_profile->Bytes = std::move(bytes).value_or(QByteArray());
+        Parse(*m_profile);
+    }
+    return *m_profile;
+}
+
 QString TIniFile::ReadString(const QString &section, const QString &key,
                              const QString &defaultValue) const {
-    return ReadValue(m_path, section, key, defaultValue);
+    const TIniProfile &profile = Profile();
+    const qsizetype line = FindKeyLine(profile, section, key);
+    if (line >= 0)
+        return ValueOf(profile.Texts[line]);
+    qsizetype end = defaultValue.size();
+    while (end > 0 && defaultValue[end - 1] == u' ')
+        --end;
+    return defaultValue.left(end);
 }
 
 int TIniFile::ReadInteger(const QString &section, const QString &key, int defaultValue) const {
-    return ParseProfileInteger(ReadValue(m_path, section, key, QString())).value_or(defaultValue);
-}
-
-void TIniFile::WriteString(const QString &section, const QString &key, const QString &value) {
-    CheckWritable(section, key, value);
-    const std::optional<QByteArray> bytes = ReadFileBytes(m_path);
-    if (!bytes)
-        throw TIniWriteError("Cannot read " + m_path.toStdString() + ", so it is left as it is");
-    const TProfile profile = ParseProfile(*bytes);
-    SaveFile(m_path,
-             WithValue(profile, TrimBlanks(section).toString(), TrimBlanks(key).toString(), value));
-}
-
-void TIniFile::WriteInteger(const QString &section, const QString &key, int value) {
-    WriteString(section, key, QString::number(value));
+    return ParseProfileInteger(ReadString(section, key, QString())).value_or(defaultValue);
 }
 
 void TIniFile::ReadSections(QStringList &sections) const {
     sections.clear();
-    const TProfile profile = ParseProfile(ReadFileBytes(m_path).value_or(QByteArray()));
     QSet<QString> seen; // folded names: a set keeps this linear with thousands of sections
-    for (const TIniSection &section : profile.Sections) {
+    for (const TIniSection &section : Profile().Sections) {
         const qsizetype before = seen.size();
         seen.insert(FoldName(section.Name));
         if (seen.size() > before)
             sections.append(section.Name.toString());
     }
+}
+
+void TIniFile::WriteString(const QString &section, const QString &key, const QString &value) {
+    CheckWritable(section, key, value);
+    TIniProfile &profile = Profile();
+    if (!profile.Readable)
+        throw TIniWriteError("Cannot read " + m_path.toStdString() + ", so it is left as it is");
+    SetValue(profile, TrimBlanks(section).toString(), TrimBlanks(key).toString(), value);
+}
+
+void TIniFile::WriteInteger(const QString &section, const QString &key, int value) {
+    // "$1F" or "031" already holds 31: the file keeps the user's spelling.
+    const qsizetype line = FindKeyLine(Profile(), section, key);
+    if (line >= 0 && ParseProfileInteger(ValueOf(Profile().Texts[line])) == value)
+        return;
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::UpdateFile() {
+    TIniProfile &profile = Profile();
+    if (!profile.Changed)
+        return;
+    QByteArray bytes;
+    QList<TLineSpan> spans;
+    spans.reserve(profile.Lines.size());
+    bytes.append(BytesOf(profile.Mark));
+    for (const TLine &line : std::as_const(profile.Lines)) {
+        const qsizetype start = bytes.size();
+        bytes.append(profile.ContentOf(line));
+        const qsizetype contentEnd = bytes.size();
+        bytes.append(profile.EndOf(line));
+        spans.append({start, contentEnd, bytes.size()});
+    }
+    if (bytes.size() > MaxFileSize)
+        throw TIniWriteError("Refused to write " + m_path.toStdString() +
+                             ": it would grow too large to be read again");
+    const QString failure = ReplaceFile(m_path, bytes);
+    if (!failure.isEmpty())
+        throw TIniWriteError("Cannot write " + m_path.toStdString() + ": " + failure.toStdString());
+    // The file now holds what is in memory: the lines point into its new bytes.
+    profile.Bytes = std::move(bytes);
+    for (qsizetype i = 0; i < profile.Lines.size(); ++i)
+        profile.Lines[i] = TLine{spans[i], {}, {}, false, false};
+    profile.Changed = false;
 }

@@ -62,27 +62,53 @@ std::optional<int> ParseDecimal(QStringView digits, bool negative) {
     return int(value);
 }
 
+// The 16-bit unit or byte at i, as the cutter reads the file.
+char16_t UnitAt(QByteArrayView bytes, qsizetype i, TLineCutter cutter) {
+    const auto byte = [&bytes](qsizetype at) {
+        return char16_t(static_cast<unsigned char>(bytes[at]));
+    };
+    if (cutter.UnitWidth == 1)
+        return byte(i);
+    return cutter.BigEndian ? char16_t(byte(i) << 8 | byte(i + 1))
+                            : char16_t(byte(i + 1) << 8 | byte(i));
+}
+
 } // namespace
 
-QList<TLineSpan> SplitLines(QByteArrayView bytes, qsizetype from) {
+QList<TLineSpan> SplitLines(QByteArrayView bytes, qsizetype from, TLineCutter cutter) {
     QList<TLineSpan> spans;
+    const qsizetype width = cutter.UnitWidth;
+    const qsizetype units = from + (bytes.size() - from) / width * width; // whole units end here
     qsizetype start = from;
-    while (start < bytes.size()) {
-        const qsizetype feed = bytes.indexOf('\n', start);
-        if (feed < 0) {
-            spans.append({start, bytes.size(), bytes.size()});
-            break;
+    qsizetype i = from;
+    while (i < units) {
+        const char16_t unit = UnitAt(bytes, i, cutter);
+        if (unit == u'\n' || unit == u'\r') {
+            qsizetype next = i + width;
+            if (unit == u'\r' && next < units && UnitAt(bytes, next, cutter) == u'\n')
+                next += width;
+            spans.append({start, i, next});
+            start = i = next;
+        } else {
+            i += width;
         }
-        const qsizetype end = feed > start && bytes[feed - 1] == '\r' ? feed - 1 : feed;
-        spans.append({start, end, feed + 1});
-        start = feed + 1;
     }
+    if (start < bytes.size())
+        spans.append({start, bytes.size(), bytes.size()});
     return spans;
 }
 
-QByteArray LineBreakOf(QByteArrayView bytes) {
-    const qsizetype feed = bytes.indexOf('\n');
-    return feed == 0 || (feed > 0 && bytes[feed - 1] != '\r') ? "\n" : "\r\n";
+QString LineEndOf(QByteArrayView bytes, const QList<TLineSpan> &spans, TLineCutter cutter) {
+    for (const TLineSpan &span : spans) {
+        const qsizetype width = span.Next - span.ContentEnd;
+        if (width == 0)
+            continue;
+        if (width == 2 * cutter.UnitWidth)
+            return QStringLiteral("\r\n");
+        return UnitAt(bytes, span.ContentEnd, cutter) == u'\n' ? QStringLiteral("\n")
+                                                               : QStringLiteral("\r");
+    }
+    return QStringLiteral("\r\n");
 }
 
 QStringView TrimBlanks(QStringView text) {

@@ -13,16 +13,23 @@
 // Where one line of a profile file sits among the file's bytes.
 struct TLineSpan {
     qsizetype Start;      // its first byte
-    qsizetype ContentEnd; // end of its text: before its "\r\n" or "\n"
-    qsizetype Next;       // after its line break; the file's size for a last line without one
+    qsizetype ContentEnd; // end of its text: before its "\r\n", "\n" or "\r"
+    qsizetype Next;       // after its line end; the file's size for a last line without one
 };
 
-// The lines of bytes[from..]. A line break is "\n" or "\r\n"; in UTF-8 and GB18030 a 0x0A byte
-// is always a line feed, never part of a longer character, so lines can be cut before decoding.
-QList<TLineSpan> SplitLines(QByteArrayView bytes, qsizetype from);
+// The lines of bytes[from..]. A line ends at CR LF, LF or a lone CR: in UTF-8 and GB18030 these
+// bytes are never part of a longer character, so lines can be cut before decoding. In UTF-16
+// (unitWidth 2) they are 16-bit units of the given byte order; an odd last byte stays in the last
+// line.
+struct TLineCutter {
+    qsizetype UnitWidth = 1;
+    bool BigEndian = false;
+};
+QList<TLineSpan> SplitLines(QByteArrayView bytes, qsizetype from, TLineCutter cutter = {});
 
-// The line break the file uses, judged by its first one; "\r\n" when it has none.
-QByteArray LineBreakOf(QByteArrayView bytes);
+// The line end the file uses, judged by its first one ("\r\n", "\n" or "\r" as text); "\r\n"
+// when it has none.
+QString LineEndOf(QByteArrayView bytes, const QList<TLineSpan> &spans, TLineCutter cutter = {});
 
 // Spaces and tabs.
 QStringView TrimBlanks(QStringView text);

@@ -1,56 +1,144 @@
 // SPDX-License-Identifier: MIT
 #include "settings/TextEncoding.h"
 
-#include <QStringEncoder>
-
 namespace {
 
 constexpr QByteArrayView Utf8Bom("\xEF\xBB\xBF");
+constexpr QByteArrayView Utf16LeBom("\xFF\xFE");
+constexpr QByteArrayView Utf16BeBom("\xFE\xFF");
 constexpr auto Stateless = QStringConverter::Flag::Stateless;
 
-// Qt's UTF-8 decoder rejects overlong forms, surrogates, code points past U+10FFFF and
-// truncated sequences; Stateless makes a sequence cut off at the end count as an error too.
-bool IsValidUtf8(QByteArrayView bytes) {
-    QStringDecoder decoder(QStringConverter::Utf8, Stateless);
-    const QString ignored = decoder(bytes);
-    return !decoder.hasError();
-}
-
-QStringDecoder MakeDecoder(TTextEncoding encoding) {
-    if (encoding != TTextEncoding::Gb18030)
-        // Keep a stray BOM at the start of a line as text, so decoding a line loses nothing.
-        return QStringDecoder(QStringConverter::Utf8,
-                              Stateless | QStringConverter::Flag::ConvertInitialBom);
+QStringDecoder MakeGb18030Decoder() {
     QStringDecoder gb18030("GB18030", Stateless);
     // Without the codec (a Qt built without ICU), Latin-1 still maps every byte to itself.
     return gb18030.isValid() ? std::move(gb18030)
                              : QStringDecoder(QStringConverter::Latin1, Stateless);
 }
 
+// Keep a stray mark at the start of a line as text, so decoding a line loses nothing.
+QStringDecoder MakeKeepingDecoder(QStringConverter::Encoding encoding) {
+    return QStringDecoder(encoding, Stateless | QStringConverter::Flag::ConvertInitialBom);
+}
+
 } // namespace
 
-TTextEncoding DetectProfileEncoding(QByteArrayView bytes) {
+TByteOrderMark ByteOrderMarkOf(QByteArrayView bytes) {
     if (bytes.startsWith(Utf8Bom))
-        return IsValidUtf8(bytes.sliced(Utf8Bom.size())) ? TTextEncoding::Utf8Bom
-                                                         : TTextEncoding::Gb18030;
-    return IsValidUtf8(bytes) ? TTextEncoding::Utf8 : TTextEncoding::Gb18030;
+        return TByteOrderMark::Utf8;
+    if (bytes.startsWith(Utf16LeBom))
+        return TByteOrderMark::Utf16Le;
+    if (bytes.startsWith(Utf16BeBom))
+        return TByteOrderMark::Utf16Be;
+    return TByteOrderMark::None;
 }
 
-qsizetype BomLength(TTextEncoding encoding) {
-    return encoding == TTextEncoding::Utf8Bom ? Utf8Bom.size() : 0;
+QByteArrayView BytesOf(TByteOrderMark mark) {
+    switch (mark) {
+    case TByteOrderMark::Utf8:
+        return Utf8Bom;
+    case TByteOrderMark::Utf16Le:
+        return Utf16LeBom;
+    case TByteOrderMark::Utf16Be:
+        return Utf16BeBom;
+    case TByteOrderMark::None:
+        break;
+    }
+    return {};
 }
 
-TProfileDecoder::TProfileDecoder(TTextEncoding encoding) : m_decoder(MakeDecoder(encoding)) {}
+bool IsAscii(QByteArrayView bytes) {
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
 
-QString TProfileDecoder::operator()(QByteArrayView bytes) {
-    return m_decoder(bytes);
+bool IsValidUtf8(QByteArrayView bytes) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    while (p < end) {
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        qsizetype length = 0;
+        unsigned char low = 0x80; // the range of the second byte, which rules out the bad forms
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0; // overlong
+            else if (lead == 0xED)
+                high = 0x9F; // surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90; // overlong
+            else if (lead == 0xF4)
+                high = 0x8F; // past U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p < length || p[1] < low || p[1] > high)
+            return false;
+        for (qsizetype i = 2; i < length; ++i) {
+            if (!continuation(p[i]))
+                return false;
+        }
+        p += length;
+    }
+    return true;
+}
+
+TTextEncoding LineEncodingOf(QByteArrayView line) {
+    return IsValidUtf8(line) ? TTextEncoding::Utf8 : TTextEncoding::Gb18030;
+}
+
+QString TProfileDecoder::operator()(QByteArrayView bytes, TTextEncoding encoding) {
+    switch (encoding) {
+    case TTextEncoding::Utf8:
+        if (IsAscii(bytes))
+            return QString::fromLatin1(bytes);
+        if (!m_utf8.isValid())
+            m_utf8 = MakeKeepingDecoder(QStringConverter::Utf8);
+        return m_utf8(bytes);
+    case TTextEncoding::Gb18030:
+        if (IsAscii(bytes))
+            return QString::fromLatin1(bytes);
+        if (!m_gb18030.isValid())
+            m_gb18030 = MakeGb18030Decoder();
+        return m_gb18030(bytes);
+    case TTextEncoding::Utf16Le:
+        if (!m_utf16Le.isValid())
+            m_utf16Le = MakeKeepingDecoder(QStringConverter::Utf16LE);
+        return m_utf16Le(bytes);
+    case TTextEncoding::Utf16Be:
+        if (!m_utf16Be.isValid())
+            m_utf16Be = MakeKeepingDecoder(QStringConverter::Utf16BE);
+        return m_utf16Be(bytes);
+    }
+    return {};
 }
 
 QByteArray EncodeProfileText(QStringView text, TTextEncoding encoding) {
-    if (encoding != TTextEncoding::Gb18030)
+    switch (encoding) {
+    case TTextEncoding::Utf8:
         return text.toUtf8();
-    QStringEncoder gb18030("GB18030", Stateless);
-    if (!gb18030.isValid())
-        return text.toLatin1(); // the same fallback as decoding
-    return gb18030(text);
+    case TTextEncoding::Gb18030: {
+        QStringEncoder gb18030("GB18030", Stateless);
+        if (!gb18030.isValid())
+            return text.toLatin1(); // the same fallback as decoding
+        return gb18030(text);
+    }
+    case TTextEncoding::Utf16Le:
+        return QStringEncoder(QStringConverter::Utf16LE, Stateless)(text);
+    case TTextEncoding::Utf16Be:
+        return QStringEncoder(QStringConverter::Utf16BE, Stateless)(text);
+    }
+    return {};
 }

@@ -5,29 +5,43 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
-// How a profile file's bytes map to text. Files are written back in the encoding they were read in.
+// How the text of a profile file's line is stored. A file with a UTF-16 byte-order mark is UTF-16
+// throughout; in any other file each line is UTF-8 when it is valid UTF-8, else GB18030, so lines
+// saved by different editors can sit side by side.
 enum class TTextEncoding {
-    Utf8,    // valid UTF-8, no byte order mark
-    Utf8Bom, // valid UTF-8 behind a byte order mark
-    Gb18030, // anything else: the Chinese texts are code page 936 (GBK), a subset of GB18030
+    Utf8,
+    Gb18030, // the Chinese texts are code page 936 (GBK), a subset of GB18030
+    Utf16Le,
+    Utf16Be,
 };
 
-// UTF-8 when the bytes are strictly valid UTF-8 (after an optional BOM), else GB18030.
-TTextEncoding DetectProfileEncoding(QByteArrayView bytes);
+// The byte-order mark a file begins with: it is kept, and it sets how the file is read.
+enum class TByteOrderMark { None, Utf8, Utf16Le, Utf16Be };
 
-// Bytes of the byte order mark a file in this encoding starts with (0 or 3).
-qsizetype BomLength(TTextEncoding encoding);
+TByteOrderMark ByteOrderMarkOf(QByteArrayView bytes);
+QByteArrayView BytesOf(TByteOrderMark mark);
+
+// Strictly valid UTF-8: no overlong forms, surrogates, code points past U+10FFFF or cut-off
+// sequences.
+bool IsValidUtf8(QByteArrayView bytes);
+bool IsAscii(QByteArrayView bytes);
+
+// The encoding of one line of a file without a UTF-16 mark.
+TTextEncoding LineEncodingOf(QByteArrayView line);
 
 // Decodes pieces of one file (its lines), each on its own: no state carries from one to the next.
 class TProfileDecoder {
 public:
-    explicit TProfileDecoder(TTextEncoding encoding);
-    QString operator()(QByteArrayView bytes);
+    QString operator()(QByteArrayView bytes, TTextEncoding encoding);
 
 private:
-    QStringDecoder m_decoder;
+    QStringDecoder m_utf8;
+    QStringDecoder m_gb18030;
+    QStringDecoder m_utf16Le;
+    QStringDecoder m_utf16Be;
 };
 
-// Text as bytes of the file's encoding; never adds a byte order mark.
+// Text as bytes of an encoding; never adds a byte-order mark.
 QByteArray EncodeProfileText(QStringView text, TTextEncoding encoding);

@@ -1,12 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "settings/Config.h"
 #include "settings/IniFile.h"
+#include "settings/TextEncoding.h"
+#include "tests/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -18,7 +27,57 @@ TConfigValues Blank() {
     return values;
 }
 
+// The settings file as the program writes it, with a Chinese face name and language.
+QStringList SettingsLines(const QString &language = QStringLiteral("简体中文")) {
+    return {QStringLiteral("[Position]"),
+            QStringLiteral("Top=7"),
+            QStringLiteral("Left=8"),
+            QStringLiteral("[Font]"),
+            QStringLiteral("Charset=134"),
+            QStringLiteral("Color=65535"),
+            QStringLiteral("Height=-21"),
+            QStringLiteral("Name=宋体"),
+            QStringLiteral("Size=16"),
+            QStringLiteral("[Backgound]"),
+            QStringLiteral("Color=0"),
+            QStringLiteral("[Time]"),
+            QStringLiteral("SetTime=00:01:30"),
+            QStringLiteral("[Language]"),
+            QStringLiteral("Select=") + language};
+}
+
+// How a sample file is stored.
+struct TFileForm {
+    TTextEncoding Encoding = TTextEncoding::Utf8; // of the settings lines
+    QByteArray Mark;                              // byte-order mark
+    QString End = QStringLiteral("\r\n");         // line end
+    bool FinalEnd = true;                         // the last line ends in a line end too
+    QList<QByteArray> Head;                       // lines before the settings, as raw bytes
+};
+
+QByteArray FileOf(const QStringList &lines, const TFileForm &form) {
+    const QByteArray end = EncodeProfileText(form.End, form.Encoding);
+    QByteArray bytes = form.Mark;
+    for (const QByteArray &raw : form.Head)
+        bytes += raw + end;
+    for (const QString &line : lines)
+        bytes += EncodeProfileText(line, form.Encoding) + end;
+    if (!form.FinalEnd)
+        bytes.chop(end.size());
+    return bytes;
+}
+
+QByteArray Gbk(const QString &text) {
+    return QStringEncoder("GB18030")(text);
+}
+
+QStringList FilesIn(const QString &folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(TFileForm)
 
 class TestConfig : public QObject {
     Q_OBJECT
@@ -34,10 +93,18 @@ private slots:
     void firstRunWritesEveryKeyInOrder();
     void roundTripsWhatTheUserChose();
     void fontHeightFollowsTheSize();
+    void hostileFontValuesGiveSoundResults_data();
+    void hostileFontValuesGiveSoundResults();
+    void inverseColorOfAnyStoredValue_data();
+    void inverseColorOfAnyStoredValue();
     void cutsLongFaceNamesBetweenCharacters_data();
     void cutsLongFaceNamesBetweenCharacters();
     void keepsWhatTheUserWroteByHand();
     void failedSaveRaisesAndKeepsTheOldFile();
+    void saveOnAFullDiskKeepsTheOldFile_data();
+    void saveOnAFullDiskKeepsTheOldFile();
+    void unchangedSettingsKeepEveryByte_data();
+    void unchangedSettingsKeepEveryByte();
 
 private:
     QString Path() const { return m_dir->filePath(QStringLiteral("config.ini")); }
@@ -174,6 +241,60 @@ void TestConfig::fontHeightFollowsTheSize() {
     QCOMPARE(next.Font.Height(), -15);
 }
 
+void TestConfig::hostileFontValuesGiveSoundResults_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("size");
+    QTest::newRow("16 points") << QByteArray("Size=16") << -21 << 16;
+    QTest::newRow("negative size") << QByteArray("Size=-8") << 11 << -8;
+    // 2^31 pixels: one too many to negate, so the largest height that can be.
+    QTest::newRow("Size=-1610612736") << QByteArray("Size=-1610612736") << INT_MAX << -1610612735;
+    QTest::newRow("Size=INT_MIN") << QByteArray("Size=-2147483648") << INT_MAX << -1610612735;
+    QTest::newRow("Size=INT_MAX") << QByteArray("Size=2147483647") << -INT_MAX << 1610612735;
+    QTest::newRow("Height=INT_MIN, Size=INT_MIN")
+        << QByteArray("Height=-2147483648\nSize=-2147483648") << INT_MAX << -1610612735;
+}
+
+// Sizes and heights from the file hold any int; the height follows the size without overflow, to
+// the nearest height there is.
+void TestConfig::hostileFontValuesGiveSoundResults() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, height);
+    QFETCH(int, size);
+    Write("[Font]\n" + file + "\n");
+    TConfigValues values = Blank();
+    LoadConfigFile(Path(), values);
+    QCOMPARE(values.Font.Height(), height);
+    QCOMPARE(values.Font.Size(), size);
+    TFont font(96);
+    font.SetHeight(INT_MIN);
+    QCOMPARE(font.Size(), 1610612736);
+    font = TFont(72);
+    font.SetHeight(INT_MIN);
+    QCOMPARE(font.Size(), INT_MAX);
+}
+
+void TestConfig::inverseColorOfAnyStoredValue_data() {
+    QTest::addColumn<TColor>("color");
+    QTest::addColumn<TColor>("inverse");
+    QTest::newRow("black") << clBlack << TColor(0xFFFFFF);
+    QTest::newRow("yellow") << clYellow << TColor(0xFF0000);
+    QTest::newRow("white") << TColor(0xFFFFFF) << clBlack;
+    QTest::newRow("-1") << TColor(-1) << clBlack;
+    QTest::newRow("INT_MIN") << TColor(INT_MIN) << TColor(0xFFFFFF);
+    QTest::newRow("INT_MAX") << TColor(INT_MAX) << clBlack;
+    QTest::newRow("high byte set") << TColor(0x120000FF) << TColor(0xFFFF00);
+}
+
+// Only the red, green and blue bytes blink: other bits of a stored colour never overflow it.
+void TestConfig::inverseColorOfAnyStoredValue() {
+    QFETCH(TColor, color);
+    QFETCH(TColor, inverse);
+    QCOMPARE(InverseColor(color), inverse);
+    QCOMPARE(RedOf(InverseColor(color)), 255 - RedOf(color));
+    QCOMPARE(BlueOf(InverseColor(color)), 255 - BlueOf(color));
+}
+
 void TestConfig::cutsLongFaceNamesBetweenCharacters_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("cut");
@@ -216,6 +337,113 @@ void TestConfig::failedSaveRaisesAndKeepsTheOldFile() {
     const QString impossible = Path() + QStringLiteral("/config.ini");
     QVERIFY_THROWS_EXCEPTION(TIniWriteError, SaveConfigFile(impossible, Blank()));
     QCOMPARE(Read(), QByteArray("[Position]\nTop=1\n"));
+}
+
+void TestConfig::saveOnAFullDiskKeepsTheOldFile_data() {
+    QTest::addColumn<QByteArray>("before"); // a null array: no file
+    QTest::addColumn<int>("room");          // bytes a file may have; -1: one short of the new file
+    const QByteArray old = "[Position]\r\nTop=1\r\n";
+    QTest::newRow("no room, old file") << old << 0;
+    QTest::newRow("a little room, old file") << old << 64;
+    QTest::newRow("one byte short, old file") << old << -1;
+    QTest::newRow("no room, no file") << QByteArray() << 0;
+    QTest::newRow("one byte short, no file") << QByteArray() << -1;
+}
+
+// With less room than the new file needs, the save fails as a whole: the old file, or its
+// absence, stays, and no temporary file is left.
+void TestConfig::saveOnAFullDiskKeepsTheOldFile() {
+#ifdef Q_OS_UNIX
+    QFETCH(QByteArray, before);
+    QFETCH(int, room);
+    TConfigValues values = Blank();
+    values.Top = 50;
+    // The size the new file has, from a save with room enough elsewhere.
+    QTemporaryDir elsewhere;
+    const QString sample = elsewhere.filePath(QStringLiteral("config.ini"));
+    QFile copy(sample);
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.write(before);
+    copy.close();
+    SaveConfigFile(sample, values);
+    const qint64 needed = QFileInfo(sample).size();
+
+    if (!before.isNull())
+        Write(before);
+    {
+        const TFileSizeLimit limit(rlim_t(room < 0 ? needed - 1 : room));
+        QVERIFY(limit.IsActive());
+        QVERIFY_THROWS_EXCEPTION(TIniWriteError, SaveConfigFile(Path(), values));
+    }
+    QCOMPARE(QFile::exists(Path()), !before.isNull());
+    QCOMPARE(Read(), before.isNull() ? QByteArray() : before);
+    QCOMPARE(FilesIn(m_dir->path()), before.isNull() ? QStringList() : QStringList{"config.ini"});
+
+    SaveConfigFile(Path(), values); // with room again
+    QCOMPARE(QFileInfo(Path()).size(), needed);
+    QVERIFY(Read().contains("\nTop=50\r\n"));
+#else
+    QTest::qSkip("File size limits are a POSIX feature", __FILE__, __LINE__);
+#endif
+}
+
+void TestConfig::unchangedSettingsKeepEveryByte_data() {
+    QTest::addColumn<TFileForm>("form");
+    const auto utf8 = TTextEncoding::Utf8;
+    const auto gbk = TTextEncoding::Gb18030;
+    const QByteArray mark("\xEF\xBB\xBF");
+    const QByteArray comment = Gbk(QStringLiteral("; 我的设置"));
+    QTest::newRow("UTF-8") << TFileForm{utf8, {}, "\r\n", true, {}};
+    QTest::newRow("UTF-8 with a mark") << TFileForm{utf8, mark, "\r\n", true, {}};
+    QTest::newRow("GBK") << TFileForm{gbk, {}, "\r\n", true, {}};
+    QTest::newRow("UTF-8 plus one GBK line") << TFileForm{utf8, {}, "\r\n", true, {comment}};
+    QTest::newRow("a mark plus GBK") << TFileForm{gbk, mark, "\r\n", true, {}};
+    QTest::newRow("CR only") << TFileForm{utf8, {}, "\r", true, {}};
+    QTest::newRow("LF") << TFileForm{utf8, {}, "\n", true, {}};
+    QTest::newRow("CR LF") << TFileForm{utf8, {}, "\r\n", true, {}};
+    QTest::newRow("UTF-16LE") << TFileForm{TTextEncoding::Utf16Le, "\xFF\xFE", "\r\n", true, {}};
+    QTest::newRow("UTF-16BE") << TFileForm{TTextEncoding::Utf16Be, "\xFE\xFF", "\r\n", true, {}};
+    QTest::newRow("no final line end") << TFileForm{utf8, {}, "\r\n", false, {}};
+    QTest::newRow("GBK, LF, no final line end") << TFileForm{gbk, {}, "\n", false, {}};
+    QTest::newRow("undecodable bytes")
+        << TFileForm{utf8, {}, "\r\n", true, {"; \xFF\xFE\x80", "\x81\x30=\xC0\x80"}};
+}
+
+// Loading and saving what was loaded leaves the file as it was, down to the last byte and without
+// replacing it; changing one value changes that line's bytes only, in the file's own encoding.
+void TestConfig::unchangedSettingsKeepEveryByte() {
+    QFETCH(TFileForm, form);
+    const QByteArray before = FileOf(SettingsLines(), form);
+    Write(before);
+#ifdef Q_OS_UNIX
+    struct stat original {};
+    QCOMPARE(::stat(QFile::encodeName(Path()).constData(), &original), 0);
+#endif
+    TConfigValues values = Blank();
+    LoadConfigFile(Path(), values);
+    QCOMPARE(values.Top, 7);
+    QCOMPARE(values.Left, 8);
+    QCOMPARE(values.Font.Name, QStringLiteral("宋体"));
+    QCOMPARE(values.Font.Size(), 16);
+    QCOMPARE(values.Font.Color, clYellow);
+    QCOMPARE(values.SetTime, OnAnchorDay(90));
+    QCOMPARE(values.Language, QStringLiteral("简体中文"));
+
+    SaveConfigFile(Path(), values);
+    QCOMPARE(Read(), before);
+#ifdef Q_OS_UNIX
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(Path()).constData(), &after), 0);
+    QCOMPARE(after.st_ino, original.st_ino); // not even replaced by the same bytes
+#endif
+
+    values.Language = QStringLiteral("繁體中文");
+    SaveConfigFile(Path(), values);
+    QCOMPARE(Read(), FileOf(SettingsLines(QStringLiteral("繁體中文")), form));
+    QCOMPARE(FilesIn(m_dir->path()), QStringList{"config.ini"});
+    TConfigValues again = Blank();
+    LoadConfigFile(Path(), again);
+    QCOMPARE(again.Language, QStringLiteral("繁體中文"));
 }
 
 QTEST_APPLESS_MAIN(TestConfig)

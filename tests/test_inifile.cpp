@@ -24,6 +24,17 @@ void WriteBytes(const QString &path, const QByteArray &bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// A UTF-16 file with its mark.
+QByteArray Utf16(QStringView text, bool bigEndian = false) {
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
 QByteArray ReadBytes(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -44,6 +55,8 @@ private slots:
     void writeString_data();
     void writeString();
     void writeInteger();
+    void unchangedValuesLeaveTheFileAlone();
+    void writesNeverPushAFileOverTheCap();
     void writeKeepsPermissions();
     void writeRefusesForgingText_data();
     void writeRefusesForgingText();
@@ -140,6 +153,25 @@ void TestIniFile::readString_data() {
     QTest::newRow("GB18030") << QByteArray("[\xD6\xD0]\r\nk=\xD6\xD0\xCE\xC4\r\n")
                              << QString::fromUtf8("\xE4\xB8\xAD") << "k" << d
                              << QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87");
+    QTest::newRow("UTF-8 beside a GBK line")
+        << QByteArray("; \xCE\xD2\xB5\xC4\r\n[S]\r\nk=\xE7\xAE\x80\xE4\xBD\x93\r\n") << "S"
+        << "k" << d << QStringLiteral("简体");
+    QTest::newRow("GBK beside UTF-8 lines")
+        << QByteArray("[\xE4\xB8\xAD]\r\nk=\xBC\xF2\xCC\xE5\r\n") << QStringLiteral("中") << "k"
+        << d << QStringLiteral("简体");
+    QTest::newRow("a mark before GBK") << QByteArray("\xEF\xBB\xBF[\xD6\xD0]\r\nk=v\r\n")
+                                       << QStringLiteral("中") << "k" << d << "v";
+    QTest::newRow("CR only") << QByteArray("[A]\rj=1\r[S]\rk=v\r") << "S"
+                             << "k" << d << "v";
+    QTest::newRow("a lone CR ends a line") << QByteArray("[S]\rk=v\r\nj=w\n") << "S"
+                                           << "j" << d << "w";
+    QTest::newRow("UTF-16LE") << Utf16(u"[S]\r\nk=中文\r\n") << "S"
+                              << "k" << d << QStringLiteral("中文");
+    QTest::newRow("UTF-16BE") << Utf16(u"[S]\rk=中文", true) << "S"
+                              << "k" << d << QStringLiteral("中文");
+    QTest::newRow("UTF-16 line ends are 16-bit units")
+        << Utf16(u"[S]\r\nk=\u0A0D\u0D0A\r\n") << "S"
+        << "k" << d << QStringView(u"\u0A0D\u0D0A").toString();
 }
 
 void TestIniFile::readString() {
@@ -308,6 +340,41 @@ void TestIniFile::writeString_data() {
     QTest::newRow("NUL bytes survive") << Bytes("[S]\n\0x\nk=1\n", 11) << "S"
                                        << "k"
                                        << "2" << Bytes("[S]\n\0x\nk=2\n", 11);
+    QTest::newRow("CR only: a new key takes CR") << QByteArray("[A]\rx=1\r[B]\r") << "A"
+                                                 << "k"
+                                                 << "v" << QByteArray("[A]\rx=1\rk=v\r[B]\r");
+    QTest::newRow("a lone CR ends a line") << QByteArray("[A]\rk=1\r\n") << "A"
+                                           << "k"
+                                           << "2" << QByteArray("[A]\rk=2\r\n");
+    QTest::newRow("mostly GBK: a new line is GBK")
+        << QByteArray("; \xCE\xD2\r\n[S]\r\nname=\xCE\xC4\r\nother=\xE4\xB8\xAD\r\n") << "S"
+        << "k" << QStringLiteral("中")
+        << QByteArray("; \xCE\xD2\r\n[S]\r\nname=\xCE\xC4\r\nother=\xE4\xB8\xAD\r\n"
+                      "k=\xD6\xD0\r\n");
+    QTest::newRow("a tie: a new line is UTF-8")
+        << QByteArray("[S]\r\nname=\xCE\xC4\r\nother=\xE4\xB8\xAD\r\n") << "S"
+        << "name" << QStringLiteral("中")
+        << QByteArray("[S]\r\nname=\xE4\xB8\xAD\r\nother=\xE4\xB8\xAD\r\n");
+    // "盲" in GBK is C3 A4, which is UTF-8 for "ä": it would read back as another text.
+    QTest::newRow("GBK that reads as UTF-8 is written as UTF-8")
+        << QByteArray("[S]\r\nname=\xCE\xC4\r\n") << "S"
+        << "k" << QStringLiteral("盲") << QByteArray("[S]\r\nname=\xCE\xC4\r\nk=\xE7\x9B\xB2\r\n");
+    QTest::newRow("a mark before GBK: the first section is found")
+        << QByteArray("\xEF\xBB\xBF[\xD6\xD0]\r\nk=1\r\n") << QStringLiteral("中") << "k"
+        << "2" << QByteArray("\xEF\xBB\xBF[\xD6\xD0]\r\nk=2\r\n");
+    QTest::newRow("UTF-16LE: replaced in UTF-16")
+        << Utf16(u"[S]\r\nk=1\r\n") << "S"
+        << "k" << QStringLiteral("中") << Utf16(u"[S]\r\nk=中\r\n");
+    QTest::newRow("UTF-16BE: a new section in UTF-16") << Utf16(u"[S]\nk=1", true) << "T"
+                                                       << "k"
+                                                       << "v" << Utf16(u"[S]\nk=1\n[T]\nk=v", true);
+    QTest::newRow("UTF-16 mark alone") << QByteArray("\xFF\xFE") << "S"
+                                       << "k"
+                                       << "v" << Utf16(u"[S]\r\nk=v\r\n");
+    QTest::newRow("the same value, quoted in the file, stays")
+        << QByteArray("[S]\nk = 'a b'\n") << "S"
+        << "k"
+        << "a b" << QByteArray("[S]\nk = 'a b'\n");
 }
 
 void TestIniFile::writeString() {
@@ -320,6 +387,7 @@ void TestIniFile::writeString() {
         WriteBytes(Path(), before);
     TIniFile ini(Path());
     ini.WriteString(section, key, value);
+    ini.UpdateFile();
     QCOMPARE(ReadBytes(Path()), after);
     QCOMPARE(ini.ReadString(section, key, "?"), value);
     // The temporary file of the atomic write is gone.
@@ -331,16 +399,66 @@ void TestIniFile::writeInteger() {
     TIniFile ini(Path());
     ini.WriteInteger("S", "k", -42);
     ini.WriteInteger("S", "j", INT_MIN);
+    ini.UpdateFile();
     QCOMPARE(ReadBytes(Path()), QByteArray("[S]\nk=-42\nj=-2147483648\n"));
     QCOMPARE(ini.ReadInteger("S", "k", 0), -42);
     QCOMPARE(ini.ReadInteger("S", "j", 0), INT_MIN);
+}
+
+// Values the file already holds, however spelled, leave it as it is: not even replaced.
+void TestIniFile::unchangedValuesLeaveTheFileAlone() {
+    const QByteArray before = "[S]\r\nk = 'v'\r\nn=$1F\r\nm=-0x1\r\n";
+    WriteBytes(Path(), before);
+#ifdef Q_OS_UNIX
+    struct stat original {};
+    QCOMPARE(::stat(QFile::encodeName(Path()).constData(), &original), 0);
+#endif
+    TIniFile ini(Path());
+    ini.WriteString("s", "K", "v");
+    ini.WriteInteger("S", "n", 31);
+    ini.WriteInteger("S", "m", -1);
+    ini.UpdateFile();
+    QCOMPARE(ReadBytes(Path()), before);
+#ifdef Q_OS_UNIX
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(Path()).constData(), &after), 0);
+    QCOMPARE(after.st_ino, original.st_ino); // not replaced by a copy of itself
+#endif
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"test.ini"});
+
+    TIniFile missing(Path("missing.ini"));
+    QCOMPARE(missing.ReadString("S", "k", "d"), QString("d"));
+    missing.UpdateFile();
+    QVERIFY(!QFile::exists(Path("missing.ini")));
+}
+
+// A file at the size cap still takes a value of the same length, but never one that would push
+// it over, after which it could no longer be read.
+void TestIniFile::writesNeverPushAFileOverTheCap() {
+    const qsizetype cap = 8 * 1024 * 1024;
+    QByteArray bytes = "[S]\r\nk=1\r\n; ";
+    bytes += QByteArray(cap - bytes.size() - 2, 'x') + "\r\n";
+    QCOMPARE(bytes.size(), cap);
+    WriteBytes(Path(), bytes);
+    TIniFile ini(Path());
+    QCOMPARE(ini.ReadInteger("S", "k", 0), 1);
+    ini.WriteInteger("S", "k", 2);
+    ini.UpdateFile();
+    bytes[7] = '2';
+    QVERIFY(ReadBytes(Path()) == bytes);
+    ini.WriteInteger("S", "k", 22);
+    QVERIFY_THROWS_EXCEPTION(TIniWriteError, ini.UpdateFile());
+    QVERIFY(ReadBytes(Path()) == bytes);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"test.ini"});
 }
 
 void TestIniFile::writeKeepsPermissions() {
     WriteBytes(Path(), "[S]\n");
     const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(Path(), permissions));
-    TIniFile(Path()).WriteString("S", "k", "v");
+    TIniFile ini(Path());
+    ini.WriteString("S", "k", "v");
+    ini.UpdateFile();
     const auto user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser; // mirrors the owner bits
     QCOMPARE(QFile::permissions(Path()) & ~user, permissions);
 }
@@ -403,8 +521,9 @@ void TestIniFile::writeRefusesForgingText() {
 void TestIniFile::writeFailureLeavesFileAsItWas() {
     // Root ignores permissions, so make the paths impossible instead.
     WriteBytes(Path("plain"), "[S]\n");
-    QVERIFY_THROWS_EXCEPTION(TIniWriteError,
-                             TIniFile(Path("plain/x.ini")).WriteString("S", "k", "v"));
+    TIniFile below(Path("plain/x.ini"));
+    below.WriteString("S", "k", "v");
+    QVERIFY_THROWS_EXCEPTION(TIniWriteError, below.UpdateFile());
     QCOMPARE(ReadBytes(Path("plain")), QByteArray("[S]\n"));
 
     QVERIFY(QDir(m_dir->path()).mkdir("folder"));
@@ -429,7 +548,9 @@ void TestIniFile::writeIntoReadOnlyFolder() {
     QFile probe(folder + "/probe");
     const bool canCreate = probe.open(QIODevice::WriteOnly);
     if (!canCreate) {
-        QVERIFY_THROWS_EXCEPTION(TIniWriteError, TIniFile(path).WriteString("S", "k", "2"));
+        TIniFile ini(path);
+        ini.WriteString("S", "k", "2");
+        QVERIFY_THROWS_EXCEPTION(TIniWriteError, ini.UpdateFile());
         QCOMPARE(ReadBytes(path), QByteArray("[S]\nk=1\n"));
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -438,47 +559,55 @@ void TestIniFile::writeIntoReadOnlyFolder() {
 }
 
 void TestIniFile::hostileFiles() {
-    TIniFile ini(Path());
+    // Each file is read by a profile of its own: a profile reads its file once.
+    std::unique_ptr<TIniFile> ini;
+    const auto fileOf = [this, &ini](const QByteArray &bytes) {
+        WriteBytes(Path(), bytes);
+        ini = std::make_unique<TIniFile>(Path());
+    };
     QStringList sections;
 
-    WriteBytes(Path(), Bytes("[S]\nk=a\0b\n[\0]\nj=1\n", 18));
-    QCOMPARE(ini.ReadString("S", "k", "d"), QString::fromUtf8("a\0b", 3));
-    ini.ReadSections(sections);
+    fileOf(Bytes("[S]\nk=a\0b\n[\0]\nj=1\n", 18));
+    QCOMPARE(ini->ReadString("S", "k", "d"), QString::fromUtf8("a\0b", 3));
+    ini->ReadSections(sections);
     QCOMPARE(sections, QStringList({"S", QString(QChar(0))}));
 
     // Every byte value, over and over, then a readable key.
     QByteArray noise;
     for (int i = 0; i < 64 * 256; ++i)
         noise.append(char(i * 7 + i / 256));
-    WriteBytes(Path(), noise + "\n[S]\nk=1\n");
-    QCOMPARE(ini.ReadString("S", "k", "d"), QString("1"));
-    ini.WriteString("S", "k", "2");
+    fileOf(noise + "\n[S]\nk=1\n");
+    QCOMPARE(ini->ReadString("S", "k", "d"), QString("1"));
+    ini->WriteString("S", "k", "2");
+    ini->UpdateFile();
     QVERIFY(ReadBytes(Path()) == noise + "\n[S]\nk=2\n");
 
     // One line of 1 MB, in each encoding, and one without a line break at all.
     const QByteArray longValue(1024 * 1024, 'x');
     for (const QByteArray &tail : {QByteArray(), QByteArray("\xFF")}) {
-        WriteBytes(Path(), "[S]\nk=" + longValue + tail + "\n[T]\nj=1\n");
-        QCOMPARE(ini.ReadString("T", "j", "d"), QString("1"));
-        QCOMPARE(ini.ReadString("S", "k", "d").size(), longValue.size() + tail.size());
-        ini.WriteString("T", "j", "2");
+        fileOf("[S]\nk=" + longValue + tail + "\n[T]\nj=1\n");
+        QCOMPARE(ini->ReadString("T", "j", "d"), QString("1"));
+        QCOMPARE(ini->ReadString("S", "k", "d").size(), longValue.size() + tail.size());
+        ini->WriteString("T", "j", "2");
+        ini->UpdateFile();
         QVERIFY(ReadBytes(Path()) == "[S]\nk=" + longValue + tail + "\n[T]\nj=2\n");
     }
-    WriteBytes(Path(), QByteArray(1024 * 1024, '['));
-    QCOMPARE(ini.ReadString("S", "k", "d"), QString("d"));
+    fileOf(QByteArray(1024 * 1024, '['));
+    QCOMPARE(ini->ReadString("S", "k", "d"), QString("d"));
 
     // Ten thousand sections, then ten thousand of one name.
     QByteArray many;
     for (int i = 0; i < 10000; ++i)
         many += "[S" + QByteArray::number(i) + "]\r\nk=" + QByteArray::number(i) + "\r\n";
-    WriteBytes(Path(), many);
-    ini.ReadSections(sections);
+    fileOf(many);
+    ini->ReadSections(sections);
     QCOMPARE(sections.size(), 10000);
-    QCOMPARE(ini.ReadInteger("S9999", "k", -1), 9999);
-    ini.WriteInteger("S9999", "j", 1);
+    QCOMPARE(ini->ReadInteger("S9999", "k", -1), 9999);
+    ini->WriteInteger("S9999", "j", 1);
+    ini->UpdateFile();
     QVERIFY(ReadBytes(Path()) == many + "j=1\r\n");
-    WriteBytes(Path(), QByteArray("[S]\nk=1\n").repeated(10000));
-    ini.ReadSections(sections);
+    fileOf(QByteArray("[S]\nk=1\n").repeated(10000));
+    ini->ReadSections(sections);
     QCOMPARE(sections, QStringList{"S"});
 
 #ifdef Q_OS_UNIX

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "language/LanguageFile.h"
+#include "tests/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,11 +91,15 @@ private slots:
     }
     void writesTheDefaultFileByteForByte();
     void neverOverwritesAnExistingFile();
+    void replacesAnEmptyFile();
+    void fullDiskLeavesNoFile_data();
+    void fullDiskLeavesNoFile();
     void unwritableFolderRaises();
     void readsEachSection_data();
     void readsEachSection();
     void separatorsStayWhateverTheFileSays();
     void readsUtf8Files();
+    void readsAUtf8SectionInAGbkFile();
 
 private:
     QString Path() const { return m_dir->filePath(QStringLiteral("language.ini")); }
@@ -134,6 +141,41 @@ void TestLanguage::neverOverwritesAnExistingFile() {
     EnsureLanguageFile(Path());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("[Mine]\n"));
+}
+
+// An empty file is what a full disk left behind before writes were checked.
+void TestLanguage::replacesAnEmptyFile() {
+    QFile file(Path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    EnsureLanguageFile(Path());
+    QCOMPARE(QFileInfo(Path()).size(), 1716);
+}
+
+void TestLanguage::fullDiskLeavesNoFile_data() {
+    QTest::addColumn<int>("room"); // bytes a file may have
+    QTest::newRow("no room") << 0;
+    QTest::newRow("a little room") << 100;
+    QTest::newRow("one byte short") << 1715;
+}
+
+// Whole or not at all: never an empty or cut-off language file, which would then be kept for good.
+void TestLanguage::fullDiskLeavesNoFile() {
+#ifdef Q_OS_UNIX
+    QFETCH(int, room);
+    {
+        const TFileSizeLimit limit(rlim_t(room) + 0);
+        QVERIFY(limit.IsActive());
+        QVERIFY_THROWS_EXCEPTION(TLanguageFileError, EnsureLanguageFile(Path()));
+    }
+    QVERIFY(QDir(m_dir->path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                .isEmpty());
+    EnsureLanguageFile(Path()); // with room again
+    QCOMPARE(QFileInfo(Path()).size(), 1716);
+#else
+    QTest::qSkip("File size limits are a POSIX feature", __FILE__, __LINE__);
+#endif
 }
 
 void TestLanguage::unwritableFolderRaises() {
@@ -223,6 +265,21 @@ void TestLanguage::readsUtf8Files() {
     QCOMPARE(
         TextOf(ReadCaptions(Path(), QStringLiteral("日本語")), QStringLiteral("MainFm.N3.Caption")),
         QStringLiteral("リスタート"));
+}
+
+// A section added by a UTF-8 editor to the GBK default file: each line is read in its own encoding.
+void TestLanguage::readsAUtf8SectionInAGbkFile() {
+    EnsureLanguageFile(Path());
+    QFile file(Path());
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(QStringLiteral("[Deutsch]\r\nMainFm.N3.Caption = 'Neu starten ä'\r\n").toUtf8());
+    file.close();
+    QCOMPARE(TextOf(ReadCaptions(Path(), QStringLiteral("Deutsch")),
+                    QStringLiteral("MainFm.N3.Caption")),
+             QStringLiteral("Neu starten ä"));
+    QCOMPARE(TextOf(ReadCaptions(Path(), QStringLiteral("简体中文")),
+                    QStringLiteral("MainFm.N3.Caption")),
+             QStringLiteral("重新开始"));
 }
 
 QTEST_APPLESS_MAIN(TestLanguage)

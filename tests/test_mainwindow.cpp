@@ -6,7 +6,9 @@
 #include "app/TrayIcon.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -104,6 +106,7 @@ private slots:
     void hideThenShowReturnsToTheSavedPositionAndRestarts();
 
     void settingsAreWrittenOncePerRun();
+    void failedSaveIsTriedAgain();
     void exitCommandRequestsExit();
     void closingTheWindowRequestsExit();
 
@@ -373,6 +376,22 @@ void TestMainWindow::settingsAreWrittenOncePerRun() {
     w->FLanguage = QStringLiteral("English");
     w->SaveConfig();
     QVERIFY(contents().contains("Select=English"));
+}
+
+// A save that failed (here a folder stands in the file's place) is tried again at the next one,
+// though nothing changed in between.
+void TestMainWindow::failedSaveIsTriedAgain() {
+    QTemporaryDir folder;
+    const auto w = ShownWindow(10);
+    w->FConfigPath = folder.filePath(QStringLiteral("config.ini"));
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("config.ini")));
+    w->SaveConfig();
+    QVERIFY(QFileInfo(w->FConfigPath).isDir());
+    QVERIFY(QDir(folder.path()).rmdir(QStringLiteral("config.ini")));
+    w->SaveConfig();
+    QFile file(w->FConfigPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("SetTime=00:00:10"));
 }
 
 void TestMainWindow::exitCommandRequestsExit() {

@@ -11,9 +11,10 @@ constexpr TColor clYellow = 0x00FFFF;
 constexpr TColor clRed = 0x0000FF;
 constexpr TColor clNavy = 0x800000;
 
-// The digits blink between a colour and this one.
+// The digits blink between a colour and this one. Only the red, green and blue bytes count, so a
+// stored value with other bits set (even INT_MIN) cannot overflow.
 constexpr TColor InverseColor(TColor c) {
-    return 0xFFFFFF - c;
+    return 0xFFFFFF - (c & 0xFFFFFF);
 }
 
 constexpr int RedOf(TColor c) {

@@ -5,8 +5,13 @@
 
 #include <QString>
 
-// a * b / c without overflow, rounded to the nearest integer with halves away from zero.
+// a * b / c without overflow, rounded to the nearest integer with halves away from zero; -1 when
+// c is 0 or the result does not fit.
 int MulDiv(int a, int b, int c);
+
+// The same, but a result that does not fit is the nearest one that does, and never INT_MIN, so it
+// can be negated: sizes and heights from a file hold any int.
+int ScaleClamped(int a, int b, int c);
 
 // A font as the settings describe it: face, character set, colour, height and size tied by the
 // screen's pixels per inch, and style. Height is negative for the character height in pixels.
@@ -24,8 +29,8 @@ public:
 
     int Height() const { return m_height; }
     void SetHeight(int height) { m_height = height; }
-    int Size() const { return -MulDiv(m_height, 72, m_pixelsPerInch); }
-    void SetSize(int points) { m_height = -MulDiv(points, m_pixelsPerInch, 72); }
+    int Size() const { return -ScaleClamped(m_height, 72, m_pixelsPerInch); }
+    void SetSize(int points) { m_height = -ScaleClamped(points, m_pixelsPerInch, 72); }
 
     bool operator==(const TFont &other) const;
     bool operator!=(const TFont &other) const { return !(*this == other); }
