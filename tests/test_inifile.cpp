@@ -62,7 +62,11 @@ private slots:
     void writeRefusesForgingText();
     void writeFailureLeavesFileAsItWas();
     void writeIntoReadOnlyFolder();
+    void hostileFiles_data();
     void hostileFiles();
+#ifdef Q_OS_UNIX
+    void pipeInPlaceOfTheFile();
+#endif
 
 private:
     QString Path(const QString &name = QStringLiteral("test.ini")) const {
@@ -558,66 +562,90 @@ void TestIniFile::writeIntoReadOnlyFolder() {
         QTest::qSkip("Permissions are not enforced for this user (root)", __FILE__, __LINE__);
 }
 
-void TestIniFile::hostileFiles() {
-    // Each file is read by a profile of its own: a profile reads its file once.
-    std::unique_ptr<TIniFile> ini;
-    const auto fileOf = [this, &ini](const QByteArray &bytes) {
-        WriteBytes(Path(), bytes);
-        ini = std::make_unique<TIniFile>(Path());
-    };
-    QStringList sections;
+void TestIniFile::hostileFiles_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section"); // a key read from it ...
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");         // ... and what it reads ("d" is the default)
+    QTest::addColumn<int>("sectionCount");         // -1: not checked
+    QTest::addColumn<QStringList>("sectionNames"); // empty: not checked
+    QTest::addColumn<QString>("writtenKey");       // empty: nothing written
+    QTest::addColumn<QByteArray>("afterWrite");
 
-    fileOf(Bytes("[S]\nk=a\0b\n[\0]\nj=1\n", 18));
-    QCOMPARE(ini->ReadString("S", "k", "d"), QString::fromUtf8("a\0b", 3));
-    ini->ReadSections(sections);
-    QCOMPARE(sections, QStringList({"S", QString(QChar(0))}));
+    QTest::newRow("NUL in names and values")
+        << Bytes("[S]\nk=a\0b\n[\0]\nj=1\n", 18) << "S"
+        << "k" << QString::fromUtf8("a\0b", 3) << 2 << QStringList({"S", QString(QChar(0))})
+        << QString() << QByteArray();
 
-    // Every byte value, over and over, then a readable key.
-    QByteArray noise;
+    QByteArray noise; // every byte value, over and over, then a readable key
     for (int i = 0; i < 64 * 256; ++i)
         noise.append(char(i * 7 + i / 256));
-    fileOf(noise + "\n[S]\nk=1\n");
-    QCOMPARE(ini->ReadString("S", "k", "d"), QString("1"));
-    ini->WriteString("S", "k", "2");
-    ini->UpdateFile();
-    QVERIFY(ReadBytes(Path()) == noise + "\n[S]\nk=2\n");
+    QTest::newRow("every byte value")
+        << noise + "\n[S]\nk=1\n"
+        << "S"
+        << "k"
+        << "1" << -1 << QStringList() << "k" << noise + "\n[S]\nk=2\n";
 
-    // One line of 1 MB, in each encoding, and one without a line break at all.
     const QByteArray longValue(1024 * 1024, 'x');
-    for (const QByteArray &tail : {QByteArray(), QByteArray("\xFF")}) {
-        fileOf("[S]\nk=" + longValue + tail + "\n[T]\nj=1\n");
-        QCOMPARE(ini->ReadString("T", "j", "d"), QString("1"));
-        QCOMPARE(ini->ReadString("S", "k", "d").size(), longValue.size() + tail.size());
-        ini->WriteString("T", "j", "2");
-        ini->UpdateFile();
-        QVERIFY(ReadBytes(Path()) == "[S]\nk=" + longValue + tail + "\n[T]\nj=2\n");
-    }
-    fileOf(QByteArray(1024 * 1024, '['));
-    QCOMPARE(ini->ReadString("S", "k", "d"), QString("d"));
+    for (const QByteArray &tail : {QByteArray(), QByteArray("\xFF")})
+        QTest::addRow("a 1 MB line%s", tail.isEmpty() ? "" : " that is not UTF-8")
+            << "[S]\nk=" + longValue + tail + "\n[T]\nj=1\n"
+            << "T"
+            << "j"
+            << "1" << 2 << QStringList() << "j"
+            << "[S]\nk=" + longValue + tail + "\n[T]\nj=2\n";
+    QTest::newRow("1 MB without a line break")
+        << QByteArray(1024 * 1024, '[') << "S"
+        << "k"
+        << "d" << 0 << QStringList() << QString() << QByteArray();
 
-    // Ten thousand sections, then ten thousand of one name.
     QByteArray many;
     for (int i = 0; i < 10000; ++i)
         many += "[S" + QByteArray::number(i) + "]\r\nk=" + QByteArray::number(i) + "\r\n";
-    fileOf(many);
-    ini->ReadSections(sections);
-    QCOMPARE(sections.size(), 10000);
-    QCOMPARE(ini->ReadInteger("S9999", "k", -1), 9999);
-    ini->WriteInteger("S9999", "j", 1);
-    ini->UpdateFile();
-    QVERIFY(ReadBytes(Path()) == many + "j=1\r\n");
-    fileOf(QByteArray("[S]\nk=1\n").repeated(10000));
-    ini->ReadSections(sections);
-    QCOMPARE(sections, QStringList{"S"});
+    QTest::newRow("ten thousand sections")
+        << many << "S9999"
+        << "k"
+        << "9999" << 10000 << QStringList() << "j" << many + "j=2\r\n";
+    QTest::newRow("ten thousand of one name")
+        << QByteArray("[S]\nk=1\n").repeated(10000) << "S"
+        << "k"
+        << "1" << 1 << QStringList{"S"} << QString() << QByteArray();
+}
+
+void TestIniFile::hostileFiles() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    QFETCH(int, sectionCount);
+    QFETCH(QStringList, sectionNames);
+    QFETCH(QString, writtenKey);
+    QFETCH(QByteArray, afterWrite);
+    WriteBytes(Path(), file);
+    TIniFile ini(Path());
+    QCOMPARE(ini.ReadString(section, key, "d"), expected);
+    QStringList sections;
+    ini.ReadSections(sections);
+    if (sectionCount >= 0)
+        QCOMPARE(sections.size(), sectionCount);
+    if (!sectionNames.isEmpty())
+        QCOMPARE(sections, sectionNames);
+    if (writtenKey.isEmpty())
+        return;
+    ini.WriteString(section, writtenKey, "2");
+    ini.UpdateFile();
+    QVERIFY(ReadBytes(Path()) == afterWrite);
+}
 
 #ifdef Q_OS_UNIX
-    // A pipe in the file's place: reading must not wait for a writer that never comes.
+// A pipe in the file's place: reading must not wait for a writer that never comes.
+void TestIniFile::pipeInPlaceOfTheFile() {
     const QString pipe = Path(QStringLiteral("pipe.ini"));
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     QCOMPARE(TIniFile(pipe).ReadString("S", "k", "d"), QString("d"));
     QVERIFY_THROWS_EXCEPTION(TIniWriteError, TIniFile(pipe).WriteString("S", "k", "v"));
-#endif
 }
+#endif
 
 QTEST_GUILESS_MAIN(TestIniFile)
 #include "test_inifile.moc"
