@@ -5,6 +5,7 @@
 #include "app/BevelPanel.h"
 #include "app/Guard.h"
 #include "app/KeepOnScreen.h"
+#include "app/KeepReachable.h"
 #include "app/Platform.h"
 #include "app/ProgramIcon.h"
 #include "app/QtColor.h"
@@ -31,6 +32,12 @@
 namespace {
 
 const QString SampleDigits = QStringLiteral(" 00:00:00 ");
+
+// The time-up alert: how long it stays, and its text framed by line breaks as the program words it.
+const int TimeUpSeconds = 10;
+QString TimeUpText(const QString &message) {
+    return QLatin1Char('\r') + message + QStringLiteral("\r\r");
+}
 
 int ScreenPixelsPerInch() {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -111,6 +118,7 @@ void TMainFm::CreateComponents() {
             [this](const QPoint &at) { PopupMenu1->popup(Label1->mapToGlobal(at)); });
 
     TrayIcon1 = new TrayIcon(ProgramIcon(), PopupMenu1, this);
+    new KeepReachable(this, [this] { return TrayAvailable(); });
 }
 
 void TMainFm::CreateMenu() {
@@ -212,6 +220,7 @@ void TMainFm::ApplyLanguage(const QString &section) {
             else if (CaptionSink)
                 CaptionSink(caption.Key, caption.Text);
         }
+        TrayIcon1->PrepareBalloon(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
     });
 }
 
@@ -332,10 +341,8 @@ void TMainFm::Timer1Timer() {
         TrayIcon1->SetHint(FMsg1 + Label1->text());
         const TTickResult tick = FCountdown.Tick();
         Label1->setText(QString::fromStdString(tick.Text));
-        if (tick.Notify) {
-            const QString cr = QStringLiteral("\r");
-            TrayIcon1->ShowBalloon(ApplicationTitle(), cr + FMsg2 + cr + cr, 10);
-        }
+        if (tick.Notify)
+            TrayIcon1->ShowBalloon(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
         const TColor color = FDisplayFont.Color;
         SetDigitsColor(tick.Inverse ? InverseColor(color) : color);
     });

@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev libxcb1-dev libgl-dev
     xvfb xauth icewm xdotool x11-utils imagemagick procps file
     fonts-wqy-microhei
+    dbus-daemon python3-dbus python3-gi
     desktop-file-utils appstream dpkg-dev
 )
 

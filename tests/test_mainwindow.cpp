@@ -91,6 +91,7 @@ private slots:
     void showWhileVisibleKeepsTheCountAndPosition();
     void hiddenWindowKeepsCounting();
     void hideNeedsATray();
+    void hiddenWindowReturnsWhenTheTrayGoes();
     void hideThenShowReturnsToTheSavedPositionAndRestarts();
 
     void settingsAreWrittenOncePerRun();
@@ -319,6 +320,15 @@ void TestMainWindow::hideNeedsATray() {
     QVERIFY(w->N13->isEnabled());
     w->N13Click();
     QVERIFY(!w->isVisible());
+}
+
+// A tray that leaves while the window is hidden would leave nothing to bring it back.
+void TestMainWindow::hiddenWindowReturnsWhenTheTrayGoes() {
+    const auto w = ShownWindow(10);
+    w->N13Click();
+    QVERIFY(!w->isVisible());
+    w->TrayAvailable = [] { return false; };
+    QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), 20000);
 }
 
 void TestMainWindow::hideThenShowReturnsToTheSavedPositionAndRestarts() {
