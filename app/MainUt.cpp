@@ -5,6 +5,7 @@
 #include "app/BevelPanel.h"
 #include "app/Captions.h"
 #include "app/Guard.h"
+#include "app/KeepReachable.h"
 #include "app/Platform.h"
 #include "app/ProgramIcon.h"
 #include "app/QtColor.h"
@@ -33,6 +34,11 @@ const QString SampleDigits = QStringLiteral(" 00:00:00 ");
 // The tray hint and the time-up message are a line or two; a language file's megabyte of text
 // would only stall the tooltip and the notification.
 constexpr qsizetype MessageLimit = 300;
+// The time-up alert: how long it stays, and its text framed by line breaks as the program words it.
+const int TimeUpSeconds = 10;
+QString TimeUpText(const QString &message) {
+    return QLatin1Char('\r') + message + QStringLiteral("\r\r");
+}
 
 int ScreenPixelsPerInch() {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -121,6 +127,7 @@ void TMainFm::CreateComponents() {
             [this](const QPoint &at) { PopupMenu1->popup(Label1->mapToGlobal(at)); });
 
     TrayIcon1 = new TrayIcon(ProgramIcon(), PopupMenu1, this);
+    m_keepReachable = new KeepReachable(this, [this] { return TrayAvailable(); });
 }
 
 void TMainFm::CreateMenu() {
@@ -216,6 +223,7 @@ void TMainFm::ApplyLanguage(const QString &section) {
                 FMsg2 = caption.Text.left(MessageLimit);
         }
         ApplyCaptions(this, captions);
+        TrayIcon1->PrepareBalloon(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
     });
 }
 
@@ -331,12 +339,12 @@ void TMainFm::EndProgram() {
 void TMainFm::Timer1Timer() {
     Guarded([this] {
         TrayIcon1->SetHint(FMsg1 + Label1->text());
+        if (!isVisible() && m_keepReachable->CheckNow())
+            return;
         const TTickResult tick = FCountdown.Tick();
         Label1->setText(tick.Text);
-        if (tick.Notify) {
-            const QString cr = QStringLiteral("\r");
-            TrayIcon1->ShowBalloon(ApplicationTitle(), cr + FMsg2 + cr + cr, 10);
-        }
+        if (tick.Notify)
+            TrayIcon1->ShowBalloon(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
         const TColor color = FDisplayFont.Color;
         SetDigitsColor(tick.Inverse ? InverseColor(color) : color);
     });

@@ -17,6 +17,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMouseEvent;
+class KeepReachable;
 class QMoveEvent;
 class QTimer;
 class SecondTicker;
@@ -116,6 +117,7 @@ private:
     // Checks, once the window stops moving, whether the button is still held: a window manager
     // that moves the window may never pass the release on.
     QTimer *m_dragSettle = nullptr;
+    KeepReachable *m_keepReachable = nullptr; // shows the hidden window when the tray goes
     QPoint m_chosenPosition; // what SaveConfig writes: the window manager's own offsets never count
     bool m_onScreen = false; // the window has been on screen
     std::optional<TConfigValues> m_savedConfig; // what the last save wrote

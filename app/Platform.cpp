@@ -75,6 +75,53 @@ void AddSkipTaskbarState(xcb_connection_t *connection, xcb_window_t window, bool
     xcb_flush(connection);
 }
 
+// The first value of a property of 32-bit items, or XCB_NONE.
+uint32_t FirstValue(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property) {
+    const auto cookie = xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, 1);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    uint32_t value = XCB_NONE;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        value = *static_cast<const uint32_t *>(xcb_get_property_value(reply));
+    free(reply);
+    return value;
+}
+
+// Whether the window manager is Weston's XWayland one, read once from its EWMH check window.
+bool WindowManagerIsWeston(xcb_connection_t *connection, xcb_window_t window) {
+    static const bool weston = [connection, window] {
+        const xcb_window_t root = RootOf(connection, window);
+        const xcb_window_t check =
+            FirstValue(connection, root, Atom(connection, "_NET_SUPPORTING_WM_CHECK"));
+        if (check == XCB_NONE)
+            return false;
+        const auto cookie = xcb_get_property(connection, 0, check, Atom(connection, "_NET_WM_NAME"),
+                                             XCB_ATOM_ANY, 0, 64);
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+        const QByteArray name =
+            reply ? QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply))
+                  : QByteArray();
+        free(reply);
+        return name == "Weston WM";
+    }();
+    return weston;
+}
+
+// Weston's window manager takes a utility window (what Qt makes of a tool window) for an
+// unmanaged one: never redrawn on its own, given no focus, not movable. There the window is
+// declared a normal one before it is mapped; the skip-taskbar state still keeps it off lists.
+void DeclareNormalForWeston(xcb_connection_t *connection, xcb_window_t window) {
+    if (!WindowManagerIsWeston(connection, window))
+        return;
+    const xcb_atom_t type = Atom(connection, "_NET_WM_WINDOW_TYPE");
+    if (FirstValue(connection, window, type) != Atom(connection, "_NET_WM_WINDOW_TYPE_UTILITY"))
+        return;
+    const xcb_atom_t normal = Atom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, type, XCB_ATOM_ATOM, 32, 1,
+                        &normal);
+    xcb_flush(connection);
+}
+
 } // namespace
 #endif
 
@@ -87,8 +134,11 @@ void KeepOffTaskbar(QWidget *window) {
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection() ||
         !window->windowHandle())
         return;
-    AddSkipTaskbarState(x11->connection(), static_cast<xcb_window_t>(window->winId()),
-                        window->windowHandle()->isExposed());
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const bool mapped = window->windowHandle()->isExposed();
+    if (!mapped)
+        DeclareNormalForWeston(x11->connection(), id);
+    AddSkipTaskbarState(x11->connection(), id, mapped);
 #else
     Q_UNUSED(window);
 #endif

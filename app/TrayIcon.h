@@ -1,21 +1,32 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "app/DesktopNotification.h"
+
 #include <QIcon>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QSystemTrayIcon>
 
 #include <memory>
 
 class QMenu;
 
+// Where the tray menu opens: at the icon the tray reports, below it on a panel in the upper half
+// of the screen and above it in the lower half; at the pointer when the tray reports no place.
+QPoint TrayMenuPosition(const QRect &icon, const QPoint &pointer, const QRect &screen);
+
 // The tray icon as the main window uses it: a fixed picture, the time left as its tooltip, the
-// context menu on a left or a right press, and one balloon at a time. The icon itself is put in
+// context menu on a left or a right press, and one alert at a time. The icon itself is put in
 // the tray by Show(), which the window calls once it is on screen, so that the tray's set-up
 // (a D-Bus probe among it) does not delay the first show.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
+    // How the last alert went out.
+    enum class AlertRoute { None, Notification, Balloon };
+
     TrayIcon(const QIcon &icon, QMenu *menu, QObject *parent = nullptr);
     ~TrayIcon() override;
 
@@ -23,17 +34,27 @@ public:
     void Show();
     void SetHint(const QString &hint);
     const QString &Hint() const { return m_hint; }
-    // Replaces any balloon still on screen. Carriage returns become line breaks, since some
-    // notification layers would show them as blanks.
-    void ShowBalloon(const QString &title, const QString &text, int seconds);
+    // Readies the alert for this text, so that at time-up only the call goes out.
+    void PrepareBalloon(const QString &title, const QString &text, int seconds);
+    // Tells the user through the desktop's notification service where one runs, else by a
+    // balloon at the tray icon; either replaces the alert still on screen. The text may begin and
+    // end with carriage returns, which neither shows.
+    AlertRoute ShowBalloon(const QString &title, const QString &text, int seconds);
+    DesktopNotification &Notification() { return m_notification; }
 
 signals:
-    // The balloon asked for, its text as given (before carriage returns become line breaks).
+    // The alert asked for, its text as given.
     void balloonShown(const QString &title, const QString &text);
 
 private:
+    bool UseNotification() const;
+    void WarmUpBalloon();
+
     QIcon m_picture;
     QMenu *m_menu;
     QString m_hint; // the tooltip, kept until the icon exists
     std::unique_ptr<QSystemTrayIcon> m_icon;
+    DesktopNotification m_notification;
+    QString m_balloonTitle, m_balloonText; // what the next alert says, once known
+    int m_balloonSeconds = 10;
 };

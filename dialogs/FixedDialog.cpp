@@ -4,9 +4,12 @@
 #include "app/MainUt.h"
 #include "app/Platform.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -15,6 +18,14 @@ QPoint CentredOn(const QRect &main, const QSize &dialog) {
     const int left = main.left() + (main.width() - dialog.width()) / 2;
     const int top = main.top() + (main.height() - dialog.height()) / 2;
     return {std::max(0, left), std::max(0, top)};
+}
+
+QPoint FrameInside(const QRect &frame, const QRect &available) {
+    const int left =
+        std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width()));
+    const int top =
+        std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
+    return {left, top};
 }
 
 QSize ButtonNeeds(const QPushButton &button) {
@@ -77,6 +88,33 @@ void TFixedDialog::showEvent(QShowEvent *event) {
     FormShow();
     if (!m_placed) {
         m_placed = true;
-        move(CentredOn(MainFm.frameGeometry(), size()));
+        PlaceWholeOnScreen();
+        // The window manager's frame is known only once the dialog is on screen.
+        if (QWindow *handle = windowHandle())
+            handle->installEventFilter(this);
     }
+}
+
+bool TFixedDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_frameChecked &&
+        isVisible()) {
+        m_frameChecked = true;
+        watched->removeEventFilter(this);
+        PlaceWholeOnScreen();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFixedDialog::PlaceWholeOnScreen() {
+    const QRect main = MainFm.frameGeometry();
+    const QSize frame = frameGeometry().size();
+    QRect placed(CentredOn(main, frame), frame);
+    const QScreen *screen = QGuiApplication::screenAt(main.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        placed.moveTopLeft(FrameInside(placed, screen->availableGeometry()));
+    // A widget's position is its frame's.
+    if (frameGeometry().topLeft() != placed.topLeft())
+        move(placed.topLeft());
 }

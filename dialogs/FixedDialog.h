@@ -13,6 +13,10 @@ class TMainFm;
 // its fraction, and never left of or above the screen's origin.
 QPoint CentredOn(const QRect &main, const QSize &dialog);
 
+// Where a window's frame at `frame` goes so that it lies wholly within `available`; where it is
+// too large, its left and top edges stay inside.
+QPoint FrameInside(const QRect &frame, const QRect &available);
+
 // Room a button needs for its picture and caption in its own font, with the style's frame.
 QSize ButtonNeeds(const QPushButton &button);
 
@@ -48,7 +52,12 @@ protected:
     void showEvent(QShowEvent *event) override;
     // New captions: a visible dialog lays its controls out again for them.
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool m_placed = false; // the first showing has been centred
+    // Centres the frame on the main window within the screen's free area.
+    void PlaceWholeOnScreen();
+
+    bool m_placed = false;       // the first showing has been centred
+    bool m_frameChecked = false; // the frame has been measured once on screen
 };

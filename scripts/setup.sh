@@ -8,6 +8,7 @@ packages=(
     xvfb xauth icewm xdotool x11-utils imagemagick procps file
     python3-xlib python3-dbus python3-gi dbus-daemon
     fonts-wqy-microhei
+    dbus-daemon python3-dbus python3-gi
     desktop-file-utils appstream dpkg-dev lintian
 )
 

@@ -16,9 +16,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +89,8 @@ private slots:
     void dialogsAreFixedAboveOthersAndNotModal();
     void centredOnDropsHalvesAndNegatives_data();
     void centredOnDropsHalvesAndNegatives();
+    void frameInsideKeepsTheWholeFrameOnTheScreen_data();
+    void frameInsideKeepsTheWholeFrameOnTheScreen();
     void firstShowingIsCentredOnTheMainWindow_data();
     void firstShowingIsCentredOnTheMainWindow();
     void laterShowingsStayWhereTheyWere_data();
@@ -182,11 +186,30 @@ void TestDialogs::centredOnDropsHalvesAndNegatives() {
     QCOMPARE(CentredOn(main, dialog), expected);
 }
 
+void TestDialogs::frameInsideKeepsTheWholeFrameOnTheScreen_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QPoint>("expected");
+    // On a 1280 x 1024 screen with a 30 px panel at its top.
+    QTest::newRow("inside stays") << QRect(100, 100, 300, 200) << QPoint(100, 100);
+    QTest::newRow("title bar above the top") << QRect(100, 6, 300, 200) << QPoint(100, 30);
+    QTest::newRow("past the right edge") << QRect(1100, 500, 300, 200) << QPoint(980, 500);
+    QTest::newRow("past the bottom") << QRect(0, 900, 300, 200) << QPoint(0, 824);
+    QTest::newRow("left of the screen") << QRect(-20, 500, 300, 200) << QPoint(0, 500);
+    QTest::newRow("too large: its top left stays") << QRect(-5, 500, 1400, 1100) << QPoint(0, 30);
+}
+
+void TestDialogs::frameInsideKeepsTheWholeFrameOnTheScreen() {
+    QFETCH(QRect, frame);
+    QFETCH(QPoint, expected);
+    QCOMPARE(FrameInside(frame, QRect(0, 30, 1280, 994)), expected);
+}
+
 void TestDialogs::firstShowingIsCentredOnTheMainWindow_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QPoint>("mainAt");
     for (const QString &name : {QStringLiteral("SetTimeFm"), QStringLiteral("OptionsFm")}) {
-        QTest::addRow("%s inside", qPrintable(name)) << name << QPoint(600, 400);
+        QTest::addRow("%s inside", qPrintable(name)) << name << QPoint(300, 250);
+        QTest::addRow("%s near the far corner", qPrintable(name)) << name << QPoint(600, 400);
         QTest::addRow("%s at the corner", qPrintable(name)) << name << QPoint(0, 0);
     }
 }
@@ -200,9 +223,15 @@ void TestDialogs::firstShowingIsCentredOnTheMainWindow() {
     program->Open(name);
     const QRect main = program->MainFm.frameGeometry();
     QVERIFY(dialog->width() > main.width()); // so the corner case has a negative left
-    const QPoint expected(std::max(0, main.x() + (main.width() - dialog->width()) / 2),
-                          std::max(0, main.y() + (main.height() - dialog->height()) / 2));
+    // The frame is centred, then kept whole on the screen.
+    const QSize frame = dialog->frameGeometry().size();
+    const QPoint centred(std::max(0, main.x() + (main.width() - frame.width()) / 2),
+                         std::max(0, main.y() + (main.height() - frame.height()) / 2));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint expected(std::clamp(centred.x(), 0, screen.right() + 1 - frame.width()),
+                          std::clamp(centred.y(), 0, screen.bottom() + 1 - frame.height()));
     QCOMPARE(dialog->pos(), expected);
+    QVERIFY(screen.contains(dialog->frameGeometry()));
 }
 
 void TestDialogs::laterShowingsStayWhereTheyWere_data() {

@@ -103,6 +103,7 @@ private slots:
     void showWhileVisibleKeepsTheCountAndPosition();
     void hiddenWindowKeepsCounting();
     void hideNeedsATray();
+    void hiddenWindowReturnsWhenTheTrayGoes();
     void hideThenShowReturnsToTheSavedPositionAndRestarts();
 
     void settingsAreWrittenOncePerRun();
@@ -338,6 +339,16 @@ void TestMainWindow::hideNeedsATray() {
     QVERIFY(w->N13->isEnabled());
     w->N13Click();
     QVERIFY(!w->isVisible());
+}
+
+// A tray that leaves while the window is hidden would leave nothing to bring it back.
+void TestMainWindow::hiddenWindowReturnsWhenTheTrayGoes() {
+    const auto w = ShownWindow(10);
+    w->N13Click();
+    QVERIFY(!w->isVisible());
+    w->HasTray = false;
+    Tick(*w); // looked for at every tick while hidden
+    QVERIFY(w->isVisible());
 }
 
 void TestMainWindow::hideThenShowReturnsToTheSavedPositionAndRestarts() {

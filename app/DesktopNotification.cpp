@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: MIT
+#include "app/DesktopNotification.h"
+
+#include <QGuiApplication>
+
+#ifdef COUNTDOWN_HAVE_DBUS
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#else
+// Stands in where Qt has no D-Bus: nothing is ever sent.
+class QDBusMessage {};
+#endif
+
+namespace {
+
+const QString Service = QStringLiteral("org.freedesktop.Notifications");
+const QString Path = QStringLiteral("/org/freedesktop/Notifications");
+const QString DesktopEntry = QStringLiteral("org.tarnovel.CountdownTimer");
+
+bool IsLineBreak(QChar c) {
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+} // namespace
+
+QString NoticeBody(const QString &text) {
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    while (first < end && IsLineBreak(text.at(first)))
+        ++first;
+    while (end > first && IsLineBreak(text.at(end - 1)))
+        --end;
+    QString body = text.mid(first, end - first);
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return body;
+}
+
+QVariantList NotifyArguments(const TNotice &notice) {
+    QVariantMap hints;
+    // Normal: some desktops file a low-urgency notice away without showing it.
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
+    hints.insert(QStringLiteral("sound-name"), QStringLiteral("alarm-clock-elapsed"));
+    hints.insert(QStringLiteral("desktop-entry"), DesktopEntry);
+    return {notice.AppName,
+            QVariant::fromValue(notice.ReplacesId),
+            DesktopEntry, // app_icon: the icon the desktop entry names
+            notice.Title,
+            NoticeBody(notice.Text),
+            QStringList(),
+            hints,
+            QVariant::fromValue(qint32(notice.Seconds * 1000))};
+}
+
+DesktopNotification::DesktopNotification(QObject *parent) : QObject(parent) {}
+
+DesktopNotification::~DesktopNotification() = default;
+
+void DesktopNotification::Start() {
+    if (m_started)
+        return;
+    m_started = true;
+#ifndef COUNTDOWN_HAVE_DBUS
+    emit serviceKnown();
+#else
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    m_connected = bus.isConnected();
+    if (!m_connected) {
+        emit serviceKnown();
+        return;
+    }
+    // Follows the service coming and going, so that a later time-up takes the right way.
+    auto *watcher =
+        new QDBusServiceWatcher(Service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString &, const QString &, const QString &newOwner) {
+                SetRunning(!newOwner.isEmpty());
+            });
+    const auto ask = [&bus, this](const QString &method, const QVariantList &arguments,
+                                  auto onReply) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), method);
+        call.setArguments(arguments);
+        auto *pending = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+        connect(pending, &QDBusPendingCallWatcher::finished, this,
+                [onReply](QDBusPendingCallWatcher *answer) {
+                    answer->deleteLater();
+                    if (!answer->isError())
+                        onReply(answer->reply().arguments().value(0));
+                });
+    };
+    ask(QStringLiteral("NameHasOwner"), {Service}, [this](const QVariant &owned) {
+        SetRunning(owned.toBool());
+        emit serviceKnown();
+    });
+    ask(QStringLiteral("ListActivatableNames"), {},
+        [this](const QVariant &names) { m_activatable = names.toStringList().contains(Service); });
+#endif
+}
+
+void DesktopNotification::SetRunning(bool running) {
+    if (running == m_running)
+        return;
+    m_running = running;
+    emit runningChanged(running);
+}
+
+void DesktopNotification::Prepare(const QString &title, const QString &text, int seconds) {
+    m_notice.AppName = QGuiApplication::applicationDisplayName();
+    m_notice.ReplacesId = m_lastId;
+    m_notice.Title = title;
+    m_notice.Text = text;
+    m_notice.Seconds = seconds;
+#ifdef COUNTDOWN_HAVE_DBUS
+    m_call = std::make_unique<QDBusMessage>(
+        QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("Notify")));
+    m_call->setArguments(NotifyArguments(m_notice));
+#endif
+}
+
+bool DesktopNotification::Send(const QString &title, const QString &text, int seconds) {
+    Start();
+    if (!m_connected)
+        return false;
+#ifdef COUNTDOWN_HAVE_DBUS
+    if (!m_call || m_notice.Title != title || m_notice.Text != text ||
+        m_notice.Seconds != seconds || m_notice.ReplacesId != m_lastId)
+        Prepare(title, text, seconds);
+    auto *pending =
+        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(*m_call), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher *answer) {
+                answer->deleteLater();
+                const QDBusPendingReply<quint32> reply = *answer;
+                if (reply.isError())
+                    return;
+                m_lastId = reply.value();
+                // The next notice replaces this one: built now, while nothing waits for it.
+                Prepare(m_notice.Title, m_notice.Text, m_notice.Seconds);
+                emit delivered(m_lastId);
+            });
+    return true;
+#else
+    Q_UNUSED(title);
+    Q_UNUSED(text);
+    Q_UNUSED(seconds);
+    return false;
+#endif
+}

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+class QDBusMessage;
+
+// What one time-up notification says.
+struct TNotice {
+    QString AppName;
+    quint32 ReplacesId = 0; // the notification it takes the place of, 0 for none
+    QString Title;
+    QString Text; // as the program words it: carriage returns for line breaks
+    int Seconds = 10;
+};
+
+// The text of a notice as notification services and balloons show it: no line breaks at either
+// end, the inner carriage returns as line breaks.
+QString NoticeBody(const QString &text);
+
+// The arguments of org.freedesktop.Notifications.Notify for `notice`, in the call's order.
+QVariantList NotifyArguments(const TNotice &notice);
+
+// The desktop's notification service (org.freedesktop.Notifications on the session bus), with
+// everything a notification needs settled beforehand, so that at time-up only the call goes out
+// and the event loop never waits for the answer. Each notification replaces the one before it.
+class DesktopNotification : public QObject {
+    Q_OBJECT
+public:
+    explicit DesktopNotification(QObject *parent = nullptr);
+    ~DesktopNotification() override;
+
+    // Connects to the session bus and starts following whether a service is there; the answers
+    // come later. Does nothing the second time.
+    void Start();
+    // A service is running now.
+    bool Running() const { return m_running; }
+    // The bus would start a service on the first call.
+    bool Activatable() const { return m_activatable; }
+    // Builds the call for this text ahead of the time it is sent.
+    void Prepare(const QString &title, const QString &text, int seconds);
+    // Sends the notice, built already unless the text changed; false without a bus.
+    bool Send(const QString &title, const QString &text, int seconds);
+    // The id the service gave the last notification of this run, 0 before its answer.
+    quint32 LastId() const { return m_lastId; }
+
+signals:
+    // The service has answered a notification with its id.
+    void delivered(quint32 id);
+    // Whether a service runs has been learnt, or has changed.
+    void runningChanged(bool running);
+    // The first answer on whether a service runs is in (or there is no bus to ask).
+    void serviceKnown();
+
+private:
+    void SetRunning(bool running);
+
+    bool m_started = false;
+    bool m_connected = false;   // the session bus is reachable
+    bool m_running = false;     // the service's name has an owner
+    bool m_activatable = false; // the bus can start the service
+    quint32 m_lastId = 0;
+    TNotice m_notice;                     // what m_call says
+    std::unique_ptr<QDBusMessage> m_call; // the Notify call, ready to go
+};

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#include "app/KeepReachable.h"
+
+#include <QEvent>
+#include <QWidget>
+
+KeepReachable::KeepReachable(QWidget *window, std::function<bool()> trayAvailable, int interval)
+    : QObject(window), m_window(window), m_trayAvailable(std::move(trayAvailable)) {
+    m_check.setInterval(interval);
+    connect(&m_check, &QTimer::timeout, this, &KeepReachable::CheckNow);
+    window->installEventFilter(this);
+}
+
+bool KeepReachable::CheckNow() {
+    if (m_window->isVisible() || m_trayAvailable())
+        return false;
+    m_check.stop();
+    m_window->show();
+    m_window->raise();
+    return true;
+}
+
+bool KeepReachable::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_window) {
+        if (event->type() == QEvent::Hide && !event->spontaneous())
+            m_check.start();
+        else if (event->type() == QEvent::Show)
+            m_check.stop();
+    }
+    return false;
+}

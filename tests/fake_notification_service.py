@@ -1,0 +1,101 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""A notification service of our own on a private session bus (run under dbus-run-session):
+runs the test program given on the command line beside it, then checks the Notify calls it got."""
+import os
+import subprocess
+import sys
+
+import dbus
+import dbus.service
+from dbus.mainloop.glib import DBusGMainLoop
+from gi.repository import GLib
+
+NAME = "org.freedesktop.Notifications"
+
+
+class Service(dbus.service.Object):
+    def __init__(self, bus):
+        self.calls = []
+        self.next_id = 1
+        super().__init__(bus, "/org/freedesktop/Notifications")
+
+    @dbus.service.method(NAME, in_signature="susssasa{sv}i", out_signature="u")
+    def Notify(self, app_name, replaces_id, app_icon, summary, body, actions, hints, timeout):
+        self.calls.append(dict(app_name=str(app_name), replaces_id=int(replaces_id),
+                               app_icon=str(app_icon), summary=str(summary), body=str(body),
+                               actions=list(actions), hints=hints, timeout=int(timeout)))
+        if replaces_id:
+            return replaces_id
+        self.next_id += 1
+        return self.next_id - 1
+
+    @dbus.service.method(NAME, out_signature="as")
+    def GetCapabilities(self):
+        return ["body", "sound"]
+
+    @dbus.service.method(NAME, out_signature="ssss")
+    def GetServerInformation(self):
+        return ("fake", "countdown-tests", "1", "1.2")
+
+
+def check(calls):
+    problems = []
+    if len(calls) != 2:
+        return [f"expected 2 Notify calls, got {len(calls)}"]
+    first, second = calls
+    if first["replaces_id"] != 0:
+        problems.append(f"first replaces {first['replaces_id']}")
+    if second["replaces_id"] != 1:
+        problems.append(f"second replaces {second['replaces_id']}, not the first's id 1")
+    for call in calls:
+        hints = call["hints"]
+        expected = {
+            "app_icon": "org.tarnovel.CountdownTimer",
+            "summary": "倒计时器",
+            "body": "时间到了！",
+            "timeout": 10000,
+            "actions": [],
+        }
+        for key, value in expected.items():
+            if call[key] != value:
+                problems.append(f"{key}: {call[key]!r} != {value!r}")
+        urgency = hints.get("urgency")
+        if not isinstance(urgency, dbus.Byte) or int(urgency) != 1:
+            problems.append(f"urgency {urgency!r} is not the byte 1")
+        if hints.get("sound-name") != "alarm-clock-elapsed":
+            problems.append(f"sound-name {hints.get('sound-name')!r}")
+        if hints.get("desktop-entry") != "org.tarnovel.CountdownTimer":
+            problems.append(f"desktop-entry {hints.get('desktop-entry')!r}")
+    return problems
+
+
+def main():
+    DBusGMainLoop(set_as_default=True)
+    bus = dbus.SessionBus()
+    name = dbus.service.BusName(NAME, bus)
+    service = Service(bus)
+    loop = GLib.MainLoop()
+    environment = dict(os.environ, COUNTDOWN_FAKE_NOTIFICATIONS="1")
+    test = subprocess.Popen(sys.argv[1:], env=environment)
+    result = {}
+
+    def reap(pid, status):
+        result["status"] = status
+        loop.quit()
+
+    GLib.child_watch_add(GLib.PRIORITY_DEFAULT, test.pid, reap)
+    loop.run()
+    del name
+    code = os.waitstatus_to_exitcode(result["status"])
+    if code != 0:
+        print(f"test program failed ({code})")
+        return 1
+    problems = check(service.calls)
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+#include "app/DesktopNotification.h"
+#include "app/KeepReachable.h"
+#include "app/TrayIcon.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+// Set by fake_notification_service.py, which runs this test beside a notification service of its
+// own on a private session bus and checks the calls it received.
+bool WithFakeService() {
+    return qEnvironmentVariableIsSet("COUNTDOWN_FAKE_NOTIFICATIONS");
+}
+
+} // namespace
+
+class TestNotification : public QObject {
+    Q_OBJECT
+private slots:
+    void bodyHasNoBlankLinesAtItsEnds_data();
+    void bodyHasNoBlankLinesAtItsEnds();
+    void notifyArgumentsNameTheProgramAndAskForNormalUrgency();
+    void noServiceFallsBackToTheBalloon();
+    void serviceGetsTheAlertAndEachReplacesTheLast();
+    void trayMenuOpensAtTheIcon_data();
+    void trayMenuOpensAtTheIcon();
+    void hiddenWindowComesBackWhenTheTrayGoes();
+};
+
+void TestNotification::bodyHasNoBlankLinesAtItsEnds_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("framed by carriage returns")
+        << "\r时间到了！\r\r" << QStringLiteral("时间到了！");
+    QTest::newRow("inner breaks kept") << "\r\nTime\rup\r\n\n"
+                                       << "Time\nup";
+    QTest::newRow("inner CR LF is one break") << "a\r\nb"
+                                              << "a\nb";
+    QTest::newRow("inner blank line kept") << "a\r\rb\r"
+                                           << "a\n\nb";
+    QTest::newRow("only breaks") << "\r\r\n"
+                                 << "";
+    QTest::newRow("spaces are text") << " a "
+                                     << " a ";
+}
+
+void TestNotification::bodyHasNoBlankLinesAtItsEnds() {
+    QFETCH(QString, text);
+    QFETCH(QString, body);
+    QCOMPARE(NoticeBody(text), body);
+}
+
+void TestNotification::notifyArgumentsNameTheProgramAndAskForNormalUrgency() {
+    TNotice notice;
+    notice.AppName = QStringLiteral("countdown-timer");
+    notice.ReplacesId = 7;
+    notice.Title = QStringLiteral("倒计时器");
+    notice.Text = QStringLiteral("\r时间到了！\r\r");
+    notice.Seconds = 10;
+    const QVariantList arguments = NotifyArguments(notice);
+    QCOMPARE(arguments.size(), 8);
+    QCOMPARE(arguments.at(0).toString(), QStringLiteral("countdown-timer"));
+    QCOMPARE(arguments.at(1).metaType(), QMetaType::fromType<quint32>());
+    QCOMPARE(arguments.at(1).toUInt(), 7u);
+    QCOMPARE(arguments.at(2).toString(), QStringLiteral("org.tarnovel.CountdownTimer"));
+    QCOMPARE(arguments.at(3).toString(), QStringLiteral("倒计时器"));
+    QCOMPARE(arguments.at(4).toString(), QStringLiteral("时间到了！"));
+    QCOMPARE(arguments.at(5).metaType(), QMetaType::fromType<QStringList>());
+    QVERIFY(arguments.at(5).toStringList().isEmpty());
+    const QVariantMap hints = arguments.at(6).toMap();
+    // A byte on the bus, as the protocol has it; an int would be refused by some services.
+    QCOMPARE(hints.value(QStringLiteral("urgency")).metaType(), QMetaType::fromType<uchar>());
+    QCOMPARE(hints.value(QStringLiteral("urgency")).toInt(), 1);
+    QCOMPARE(hints.value(QStringLiteral("sound-name")).toString(),
+             QStringLiteral("alarm-clock-elapsed"));
+    QCOMPARE(hints.value(QStringLiteral("desktop-entry")).toString(),
+             QStringLiteral("org.tarnovel.CountdownTimer"));
+    QCOMPARE(arguments.at(7).metaType(), QMetaType::fromType<qint32>());
+    QCOMPARE(arguments.at(7).toInt(), 10000);
+}
+
+void TestNotification::noServiceFallsBackToTheBalloon() {
+    if (WithFakeService())
+        QSKIP("a notification service runs");
+    QMenu menu;
+    TrayIcon tray(QIcon(), &menu);
+    QSignalSpy alerts(&tray, &TrayIcon::balloonShown);
+    // Before the tray icon exists there is nothing to show a balloon at.
+    QCOMPARE(tray.ShowBalloon(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+             TrayIcon::AlertRoute::None);
+    tray.Show();
+    QVERIFY(!tray.Notification().Running());
+    QCOMPARE(tray.ShowBalloon(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+             TrayIcon::AlertRoute::Balloon);
+    QCOMPARE(alerts.count(), 2);
+    QCOMPARE(alerts.at(1).at(1).toString(), QStringLiteral("\rx\r\r"));
+}
+
+void TestNotification::serviceGetsTheAlertAndEachReplacesTheLast() {
+    if (!WithFakeService())
+        QSKIP("runs beside fake_notification_service.py");
+    QMenu menu;
+    TrayIcon tray(QIcon(), &menu);
+    tray.PrepareBalloon(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10);
+    tray.Show();
+    QTRY_VERIFY_WITH_TIMEOUT(tray.Notification().Running(), 10000);
+    QSignalSpy delivered(&tray.Notification(), &DesktopNotification::delivered);
+    QCOMPARE(tray.ShowBalloon(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10),
+             TrayIcon::AlertRoute::Notification);
+    QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 1, 10000);
+    const quint32 first = tray.Notification().LastId();
+    QVERIFY(first != 0);
+    QCOMPARE(tray.ShowBalloon(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10),
+             TrayIcon::AlertRoute::Notification);
+    QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 2, 10000);
+    // The service answers a replacement with the id it replaced.
+    QCOMPARE(tray.Notification().LastId(), first);
+}
+
+void TestNotification::trayMenuOpensAtTheIcon_data() {
+    QTest::addColumn<QRect>("icon");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("panel at the top") << QRect(1200, 2, 22, 22) << QPoint(1200, 24);
+    QTest::newRow("panel at the bottom") << QRect(1200, 1000, 22, 22) << QPoint(1200, 1000);
+    QTest::newRow("no place reported") << QRect() << QPoint(640, 500);
+}
+
+void TestNotification::trayMenuOpensAtTheIcon() {
+    QFETCH(QRect, icon);
+    QFETCH(QPoint, expected);
+    QCOMPARE(TrayMenuPosition(icon, QPoint(640, 500), QRect(0, 0, 1280, 1024)), expected);
+}
+
+void TestNotification::hiddenWindowComesBackWhenTheTrayGoes() {
+    QWidget window;
+    bool tray = true;
+    auto *keeper = new KeepReachable(
+        &window, [&tray] { return tray; }, 50);
+    window.show();
+    tray = false;
+    QVERIFY(!keeper->CheckNow()); // shown: nothing to do
+    tray = true;
+    window.hide();
+    QVERIFY(!keeper->CheckNow()); // the tray can bring it back
+    tray = false;
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
+}
+
+int main(int argc, char *argv[]) {
+    // No session bus unless the fake service gave one: the test decides what the program sees.
+    if (!WithFakeService())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/countdown-test-bus");
+    QApplication application(argc, argv);
+    TestNotification test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_notification.moc"
