@@ -8,6 +8,7 @@ is stopped by process id at teardown. Waits poll for the expected state against 
 Options: --desktop NAME (repeatable; default all), --program PATH, --artifacts DIR, --build-dir DIR.
 """
 
+import json
 import os
 import pathlib
 import re
@@ -371,12 +372,12 @@ class Desktop:
         self.shots = 0
 
     # --- processes
-    def wrap(self, args):
+    def wrap(self, args, cwd=None):
         return list(args)
 
     def spawn(self, args, log, env=None, cwd=None, **kw):
         logf = open(self.artifacts / log, "ab")
-        proc = subprocess.Popen(self.wrap(args), stdout=logf, stderr=subprocess.STDOUT,
+        proc = subprocess.Popen(self.wrap(args, cwd), stdout=logf, stderr=subprocess.STDOUT,
                                 env=env or self.env, cwd=cwd, **kw)
         logf.close()
         self.procs.append(proc)
@@ -681,8 +682,9 @@ class Gnome(Desktop):
         self.eval("const { Clutter } = imports.gi; global.testPointer = Clutter.get_default_backend()"
                   ".get_default_seat().create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE); 1")
 
-    def wrap(self, args):
-        return ["nsenter", "-t", str(self.pid), "-m", "--", *args]
+    def wrap(self, args, cwd=None):
+        # nsenter starts in the shell's folder unless told otherwise.
+        return ["nsenter", "-t", str(self.pid), "-m", f"--wd={cwd or os.getcwd()}", "--", *args]
 
     def stop(self):
         try:
@@ -713,10 +715,8 @@ class Gnome(Desktop):
                            env=self.env, capture_output=True, text=True, timeout=20)
         m = re.match(r"^\((true|false), '(.*)'\)$", r.stdout.strip(), re.S)
         assert m and m.group(1) == "true", f"Eval failed: {js}: {r.stdout} {r.stderr}"
-        value = m.group(2)
-        if value.startswith('"') and value.endswith('"'):
-            value = value[1:-1]
-        return value.replace("\\n", "\n")
+        value = re.sub(r"\\(.)", r"\1", m.group(2))  # gdbus quotes ' and \\ in its answer
+        return json.loads(value) if value.startswith('"') else value
 
     def screenshot(self, name):
         self.shots += 1
@@ -939,6 +939,19 @@ class App:
         except subprocess.TimeoutExpired:
             raise Timeout(f"the program did not end within {timeout} s")
 
+    def first_call(self):
+        """(body, urgency) of the first Notify to the service; urgency None when not given."""
+        text = self.text()
+        m = re.search(r"destination=org.freedesktop.Notifications [^\n]*member=Notify\n(.*?)(?=\n(?:method|signal) |\Z)",
+                      text, re.S)
+        if not m:
+            return None
+        block = m.group(1)
+        strings = re.findall(r'^\s*string "(.*?)"$', block, re.S | re.M)
+        body = strings[3] if len(strings) > 3 else None
+        u = re.search(r'string "urgency"\s*variant\s*byte (\d+)', block)
+        return body, int(u.group(1)) if u else None
+
     def stop(self):
         stop_process(self.proc)
 
@@ -1137,7 +1150,21 @@ class NotifyWatch:
             return ""
 
     def count(self):
-        return len(re.findall(r"member=Notify\b", self.text()))
+        # Only the calls to the service itself: GNOME's passes each on to the shell, as Notify too.
+        return len(re.findall(r"destination=org.freedesktop.Notifications [^\n]*member=Notify\b", self.text()))
+
+    def first_call(self):
+        """(body, urgency) of the first Notify to the service; urgency None when not given."""
+        text = self.text()
+        m = re.search(r"destination=org.freedesktop.Notifications [^\n]*member=Notify\n(.*?)(?=\n(?:method|signal) |\Z)",
+                      text, re.S)
+        if not m:
+            return None
+        block = m.group(1)
+        strings = re.findall(r'^\s*string "(.*?)"$', block, re.S | re.M)
+        body = strings[3] if len(strings) > 3 else None
+        u = re.search(r'string "urgency"\s*variant\s*byte (\d+)', block)
+        return body, int(u.group(1)) if u else None
 
     def stop(self):
         stop_process(self.proc)

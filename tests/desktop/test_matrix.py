@@ -120,6 +120,13 @@ def test_menu_from_the_tray_at_the_icon(desktop, app, button):
 
 def desktop_menus(desktop):
     """Menus of the desktop itself (a panel's menu for an SNI icon): override-redirect, tall."""
+    if desktop.wayland:
+        text = desktop.eval(
+            "Object.keys(Main.panel.statusArea).filter(k => k.startsWith('appindicator')).map(k => "
+            "Main.panel.statusArea[k].menu).filter(m => m && m.isOpen).map(m => { "
+            "const [x, y] = m.actor.get_transformed_position(); const [w, h] = m.actor.get_transformed_size(); "
+            "return [x, y, w, h].map(Math.round).join(','); }).join(';')")
+        return [dict(zip("xywh", map(int, r.split(",")))) for r in text.split(";") if r]
     out = []
     for w in desktop.x.children():
         i = desktop.x.info(w)
@@ -182,6 +189,9 @@ def test_one_notification_or_balloon_at_zero(desktop, app):
         if desktop.has_notification_service:
             assert notifications == 1 and not seen, \
                 f"{notifications} Notify calls on the session bus, {len(seen)} balloons of Qt's own"
+            body, urgency = watch.first_call()
+            assert urgency != 0, "the notification has low urgency: GNOME files it without a banner"
+            assert body == body.strip(), f"the notification's text has blank lines around it: {body!r}"
         else:
             assert got and len(seen) == 1, f"{len(seen)} balloons at zero (no notification service here)"
     finally:
