@@ -82,7 +82,7 @@ def wait_until(predicate, timeout=10.0, what="the expected state"):
     while True:
         try:
             last = predicate()
-        except (xerror.XError, OSError, ValueError):
+        except (xerror.XError, xerror.DisplayError, xerror.ConnectionClosedError, OSError, ValueError):
             last = None
         if last:
             return last
@@ -797,6 +797,38 @@ class GnomeAppIndicator(Gnome):
     extensions = "'ubuntu-appindicators@ubuntu.com'"
 
 
+class Weston(Desktop):
+    """weston, headless, with XWayland; the program runs as an X client there."""
+
+    has_tray = False
+    has_tasklist = False
+    wayland = True
+
+    def start(self):
+        self.socket = f"wayland-cdt-{os.getpid()}"
+        log = self.artifacts / "weston.log"
+        self.spawn(["weston", "--backend=headless-backend.so", "--xwayland", f"--socket={self.socket}",
+                    "--width=1280", "--height=800", "--idle-time=0", "--debug", "--use-pixman"], "weston.log")
+
+        def display():
+            m = re.search(r"xserver listening on display (:\d+)", log.read_text(errors="replace"))
+            return m.group(1) if m else None
+
+        self.display = wait_until(display, 30, "weston's XWayland display")
+        self.env.update(DISPLAY=self.display, WAYLAND_DISPLAY=self.socket, XDG_SESSION_TYPE="wayland")
+        self.x = wait_until(lambda: XWin(self.display), 30, "XWayland answers")
+
+    def screenshot(self, name):
+        """weston's own screen (weston-screenshooter, allowed by --debug)."""
+        self.shots += 1
+        path = self.artifacts / f"{self.shots:02d}-{name}.png"
+        folder = pathlib.Path(tempfile.mkdtemp(dir=self.dir))
+        subprocess.run(["weston-screenshooter"], env=self.env, cwd=folder, capture_output=True, timeout=30)
+        made = wait_until(lambda: list(folder.glob("*.png")), 10, "weston's screenshot")
+        shutil.move(made[0], path)
+        return path
+
+
 def _comm(pid):
     try:
         return pathlib.Path(f"/proc/{pid}/comm").read_text().strip()
@@ -830,7 +862,7 @@ def _zombie(pid):
 
 
 KINDS = {"icewm": IceWM, "openbox": Openbox, "xfce": Xfce, "i3": I3, "bare": Bare, "gnome": Gnome,
-         "gnome_appindicator": GnomeAppIndicator}
+         "gnome_appindicator": GnomeAppIndicator, "weston": Weston}
 
 
 def make_desktop(name, artifacts):

@@ -191,7 +191,7 @@ def test_one_notification_or_balloon_at_zero(desktop, app):
                 f"{notifications} Notify calls on the session bus, {len(seen)} balloons of Qt's own"
             body, urgency = watch.first_call()
             assert urgency != 0, "the notification has low urgency: GNOME files it without a banner"
-            assert body == body.strip(), f"the notification's text has blank lines around it: {body!r}"
+            assert body.strip("\r\n") == body, f"the notification's text has blank lines around it: {body!r}"
         else:
             assert got and len(seen) == 1, f"{len(seen)} balloons at zero (no notification service here)"
     finally:
