@@ -6,6 +6,10 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libxcb1-dev libgl-dev
     xvfb xauth icewm xdotool x11-utils imagemagick procps file
+    python3 python3-pytest python3-xlib python3-pil util-linux
+    dbus dbus-bin dbus-x11 libglib2.0-bin openbox trayer dunst i3-wm
+    xfwm4 xfce4-panel xfce4-notifyd xfconf
+    gnome-shell mutter gjs gnome-shell-extension-appindicator xwayland weston
     fonts-wqy-microhei
     desktop-file-utils appstream dpkg-dev
 )

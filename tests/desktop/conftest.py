@@ -1120,7 +1120,9 @@ class App:
     def drag_to(self, x, y, steps=10):
         """Drags the window by the middle of its digits so its corner would go to x, y."""
         gx, gy, w, h = self.geometry()
-        self.desk.drag(gx + w // 2, gy + h // 2, x + w // 2, y + h // 2, steps)
+        tx = min(max(x + w // 2, 0), self.desk.width - 1)  # the pointer stays on the screen
+        ty = min(max(y + h // 2, 0), self.desk.height - 1)
+        self.desk.drag(gx + w // 2, gy + h // 2, tx, ty, steps)
 
     # --- the tray icon (XEmbed)
     def tray_icon(self):
