@@ -10,7 +10,7 @@ packages=(
     dbus dbus-bin dbus-x11 libglib2.0-bin openbox trayer dunst i3-wm
     xfwm4 xfce4-panel xfce4-notifyd xfconf
     gnome-shell mutter gjs gnome-shell-extension-appindicator xwayland weston
-    fonts-wqy-microhei
+    fonts-wqy-microhei fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev
 )
 
