@@ -254,7 +254,7 @@ def _settled_rect(desktop, wid, title):
     return first == desktop.frame_rect(wid, title)
 
 
-@pytest.mark.desktops("openbox", "i3", "xfce")
+@pytest.mark.desktops("openbox", "i3", "xfce", "gnome_appindicator")
 def test_window_shown_when_the_tray_goes_away_while_hidden(fresh_desktop, program, tmp_path):
     from conftest import App
     desk = fresh_desktop
@@ -263,11 +263,13 @@ def test_window_shown_when_the_tray_goes_away_while_hidden(fresh_desktop, progra
     (folder / "config.ini").write_bytes(config_text(top=100, left=100))
     a = App(desk, program, folder, "program.log")
     a.wait_window()
-    wait_until(a.tray_icon if desk.name != "xfce" else desk.sni_icon_rect, 15, "a tray icon")
+    wait_until(lambda: tray_icon_rect(desk, a), 15, "a tray icon")
     a.menu_pick("Hide")
     wait_until(a.hidden, 5, "Hide takes the window off the screen")
-    tray = desk.tray_proc
-    if tray is None:  # i3's bar
+    tray = getattr(desk, "tray_proc", None)
+    if desk.wayland:  # the extension that hosts the tray is turned off
+        desk.eval("Main.extensionManager.disableExtension('ubuntu-appindicators@ubuntu.com'); 1")
+    elif tray is None:  # i3's bar
         pid = desk.tray_pid()
         assert pid, "no i3bar"
         os.kill(pid, signal.SIGTERM)
