@@ -21,7 +21,7 @@ import time
 
 import pytest
 from PIL import Image, ImageChops, ImageGrab
-from Xlib import X, Xatom
+from Xlib import X
 from Xlib import display as xdisplay
 from Xlib import error as xerror
 

@@ -10,7 +10,7 @@ import time
 
 import pytest
 
-from conftest import NotifyWatch, Timeout, config_text, ini_value, poll, wait_until
+from conftest import NotifyWatch, config_text, ini_value, poll, same_image, wait_until
 
 TITLE = "&Countdown timer"  # the window's title in English
 
@@ -46,11 +46,10 @@ def test_window_at_saved_place_borderless_off_taskbar(desktop, app):
 def test_above_a_later_window(desktop, app):
     if not desktop.keeps_above:
         pytest.skip(f"{desktop.name}: no window manager keeps a window above")
-    a = start_shown(app, top=100, left=100)
+    start_shown(app, top=100, left=100)
     other = desktop.spawn(["xmessage", "-geometry", "+90+90", "a later window"], "xmessage.log")
     try:
         wait_until(lambda: "xmessage" in desktop.stacking_titles(), 10, "the later window is shown")
-        poll(lambda: False, 0.0)
 
         def order():
             titles = desktop.stacking_titles()
@@ -280,3 +279,27 @@ def test_window_shown_when_the_tray_goes_away_while_hidden(fresh_desktop, progra
     desk.screenshot("after-the-tray-went-away")
     a.stop()
     assert shown, "the tray went away while the window was hidden: nothing of the program is left to reach"
+
+
+@pytest.mark.desktops("xfce")
+def test_no_button_in_the_xfce_task_list(desktop, app):
+    """The panel's task list, right of its systray, shows nothing for the timer; an ordinary
+    window gets a button there (the way of looking works)."""
+    a = start_shown(app, top=200, left=300)
+    icon = wait_until(desktop.sni_icon_rect, 15, "the tray icon")
+    start = icon[0] + icon[2] + 8
+
+    def task_list():
+        strip = desktop._panel_strip()
+        return strip.crop((start, 0, desktop.width, strip.size[1]))
+
+    empty = desktop.panel_empty.crop((start, 0, desktop.width, 40))
+    wait_until(lambda: desktop.skip_taskbar(a.main, TITLE), 5, "skip taskbar")
+    assert same_image(task_list(), empty), "the task list shows something for the timer"
+    other = desktop.spawn(["xmessage", "-geometry", "+600+400", "an ordinary window"], "xmessage.log")
+    try:
+        wait_until(lambda: not same_image(task_list(), empty), 10, "the ordinary window's button")
+        desktop.screenshot("task-list-with-an-ordinary-window")
+    finally:
+        other.terminate()
+        other.wait(5)

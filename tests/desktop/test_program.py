@@ -9,10 +9,8 @@ import subprocess
 import time
 
 import pytest
-from PIL import Image
 
-from conftest import (App, YELLOW, colours, config_text, count_colour, decode_line, difference_count, ini_value,
-                      poll, read_ini, same_image, wait_until)
+from conftest import YELLOW, colours, config_text, count_colour, ini_value, poll, read_ini, same_image, wait_until
 
 pytestmark = pytest.mark.desktops("icewm")
 BLUE = (0, 0, 255)
@@ -448,7 +446,7 @@ def walk(desk, start, profile):
     # Set time 00:00:03 from the menu, by keyboard.
     a.open_menu()
     desk.key(*["Down"] * 4, "Return")
-    dialog = wait_until(lambda: focused_dialog(a, "设定时间"), 5, "Set time takes the keyboard")
+    wait_until(lambda: focused_dialog(a, "设定时间"), 5, "Set time takes the keyboard")
     desk.xdotool("type", "--delay", "60", "000003")
     desk.key("Return")
     wait_until(lambda: a.dialog("设定时间") is None, 5, "Enter closes Set time")
