@@ -971,19 +971,6 @@ class App:
         except subprocess.TimeoutExpired:
             raise Timeout(f"the program did not end within {timeout} s")
 
-    def first_call(self):
-        """(body, urgency) of the first Notify to the service; urgency None when not given."""
-        text = self.text()
-        m = re.search(r"destination=org.freedesktop.Notifications [^\n]*member=Notify\n(.*?)(?=\n(?:method|signal) |\Z)",
-                      text, re.S)
-        if not m:
-            return None
-        block = m.group(1)
-        strings = re.findall(r'^\s*string "(.*?)"$', block, re.S | re.M)
-        body = strings[3] if len(strings) > 3 else None
-        u = re.search(r'string "urgency"\s*variant\s*byte (\d+)', block)
-        return body, int(u.group(1)) if u else None
-
     def stop(self):
         stop_process(self.proc)
 
@@ -1197,7 +1184,7 @@ class NotifyWatch:
         block = m.group(1)
         strings = re.findall(r'^\s*string "(.*?)"$', block, re.S | re.M)
         body = strings[3] if len(strings) > 3 else None
-        u = re.search(r'string "urgency"\s*variant\s*byte (\d+)', block)
+        u = re.search(r'string "urgency"\s*variant\s*(?:byte|u?int\d+) (\d+)', block)
         return body, int(u.group(1)) if u else None
 
     def stop(self):
