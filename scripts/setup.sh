@@ -6,9 +6,11 @@ packages=(
     g++ cmake ninja-build pkg-config clang-format
     qt6-base-dev libxcb1-dev libgl-dev
     xvfb xauth icewm xdotool x11-utils imagemagick procps file
-    python3-xlib python3-dbus python3-gi dbus-daemon
-    fonts-wqy-microhei
-    dbus-daemon python3-dbus python3-gi
+    python3 python3-pytest python3-xlib python3-pil python3-dbus python3-gi util-linux
+    dbus dbus-daemon dbus-bin dbus-x11 libglib2.0-bin openbox trayer dunst i3-wm
+    xfwm4 xfce4-panel xfce4-notifyd xfconf
+    gnome-shell mutter gjs gnome-shell-extension-appindicator xwayland weston
+    fonts-wqy-microhei fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev lintian
 )
 

@@ -1,0 +1,305 @@
+"""What the program must do on every desktop it is tested on (conftest.py lists them).
+
+What differs between desktops is in the desktop fixture's flags (has_tray, has_notification_service,
+has_tasklist, clamps_moves, keeps_above); each test reads them for what to expect.
+"""
+
+import os
+import signal
+import time
+
+import pytest
+
+from conftest import NotifyWatch, config_text, ini_value, poll, same_image, wait_until
+
+TITLE = "&Countdown timer"  # the window's title in English
+
+
+def start_shown(app, **config):
+    a = app(config=config_text(**config))
+    a.wait_window()
+    wait_until(a.drawn, 10, "the digits are drawn")
+    return a
+
+
+def saved_place(a):
+    top, left = ini_value(a.config, "Position", "Top"), ini_value(a.config, "Position", "Left")
+    return (int(left), int(top)) if top is not None and left is not None else None
+
+
+def test_window_at_saved_place_borderless_off_taskbar(desktop, app):
+    a = start_shown(app, top=120, left=200)
+    desktop.screenshot("timer-at-200-120")
+    assert poll(lambda: a.at(200, 120), 5), f"window at {a.geometry()[:2]}, saved 200,120"
+    x, y, w, h = a.geometry()
+    assert 40 <= w <= 400 and 15 <= h <= 160, f"size {w}x{h}"
+    assert desktop.frame_rect(a.main, TITLE) == (x, y, w, h), "a window-manager frame around the window"
+    extents = desktop.x.frame_extents(a.main)
+    assert extents in (None, [0, 0, 0, 0]), f"_NET_FRAME_EXTENTS {extents}"
+    wait_until(lambda: desktop.above_state(a.main, TITLE), 5, "the window asks to stay above")
+    if desktop.has_wm:
+        wait_until(lambda: desktop.skip_taskbar(a.main, TITLE), 5, "no task-list entry (skip taskbar)")
+    else:
+        assert "_NET_WM_STATE_SKIP_TASKBAR" in desktop.x.states(a.main)
+
+
+def test_above_a_later_window(desktop, app):
+    if not desktop.keeps_above:
+        pytest.skip(f"{desktop.name}: no window manager keeps a window above")
+    start_shown(app, top=100, left=100)
+    other = desktop.spawn(["xmessage", "-geometry", "+90+90", "a later window"], "xmessage.log")
+    try:
+        wait_until(lambda: "xmessage" in desktop.stacking_titles(), 10, "the later window is shown")
+
+        def order():
+            titles = desktop.stacking_titles()
+            return TITLE in titles and titles.index(TITLE) > titles.index("xmessage")
+
+        ok = poll(order, 5)
+        desktop.screenshot("timer-above-a-later-window")
+        assert ok, f"stacking bottom to top: {desktop.stacking_titles()}"
+    finally:
+        other.terminate()
+        other.wait(5)
+
+
+def test_menu_from_the_digits(desktop, app):
+    a = start_shown(app, top=200, left=300)
+    menu = a.open_menu()
+    desktop.screenshot("menu-from-the-digits")
+    assert menu["w"] > 50 and menu["h"] > 100
+    assert menu["x"] >= 0 and menu["y"] >= 0 and menu["x"] + menu["w"] <= desktop.width and \
+        menu["y"] + menu["h"] <= desktop.height, f"menu {menu} off the screen"
+    desktop.key("Escape")
+    wait_until(a.no_menu, 5, "Escape closes the menu")
+    assert a.exit() == 0
+
+
+def tray_icon_rect(desktop, a):
+    """x, y, w, h of the program's tray icon on the screen, or None."""
+    icon = a.tray_icon()
+    if icon and not desktop.wayland:
+        return icon["x"], icon["y"], icon["w"], icon["h"]
+    if desktop.wayland:
+        # The AppIndicator extension shows icons (SNI or XEmbed) as actors of the top bar.
+        text = desktop.eval(
+            "Object.keys(Main.panel.statusArea).filter(k => k.startsWith('appindicator')).map(k => { "
+            "const a = Main.panel.statusArea[k]; const [x, y] = a.get_transformed_position(); "
+            "const [w, h] = a.get_transformed_size(); return [Math.round(x), Math.round(y), Math.round(w), "
+            "Math.round(h)].join(','); }).join(';')")
+        rects = [tuple(int(v) for v in r.split(",")) for r in text.split(";") if r]
+        return rects[0] if rects else None
+    if desktop.name == "xfce":
+        return desktop.sni_icon_rect()
+    return None
+
+
+@pytest.mark.desktops("icewm", "openbox", "xfce", "i3", "gnome_appindicator")
+@pytest.mark.parametrize("button", [1, 3], ids=["left", "right"])
+def test_menu_from_the_tray_at_the_icon(desktop, app, button):
+    a = start_shown(app, top=200, left=300)
+    rect = wait_until(lambda: tray_icon_rect(desktop, a), 15, "the tray icon is shown")
+    ix, iy, iw, ih = rect
+    assert iw >= 16 and ih >= 16, f"tray icon {rect}"
+    desktop.click(ix + iw // 2, iy + ih // 2, button)
+    side = "left" if button == 1 else "right"
+
+    def any_menu():
+        return (a.popups() or desktop_menus(desktop) or [None])[0]
+
+    menu = poll(any_menu, 10)
+    desktop.screenshot(f"tray-menu-{side}-click")
+    assert menu, f"no menu after a {side} click on the tray icon at {rect}"
+    near = menu["x"] - 60 <= ix + iw and ix <= menu["x"] + menu["w"] + 60 and \
+        menu["y"] - 60 <= iy + ih and iy <= menu["y"] + menu["h"] + 60
+    desktop.key("Escape")
+    poll(lambda: not a.popups() and not desktop_menus(desktop), 5)
+    assert near, f"the menu {menu} is not at the icon {rect}"
+
+
+def desktop_menus(desktop):
+    """Menus of the desktop itself (a panel's menu for an SNI icon): override-redirect, tall."""
+    if desktop.wayland:
+        text = desktop.eval(
+            "Object.keys(Main.panel.statusArea).filter(k => k.startsWith('appindicator')).map(k => "
+            "Main.panel.statusArea[k].menu).filter(m => m && m.isOpen).map(m => { "
+            "const [x, y] = m.actor.get_transformed_position(); const [w, h] = m.actor.get_transformed_size(); "
+            "return [x, y, w, h].map(Math.round).join(','); }).join(';')")
+        return [dict(zip("xywh", map(int, r.split(",")))) for r in text.split(";") if r]
+    out = []
+    for w in desktop.x.children():
+        i = desktop.x.info(w)
+        if i and i["viewable"] and i["override"] and i["h"] > 60 and i["w"] > 50 and \
+                i["w"] < desktop.width // 2:
+            out.append(i)
+    return out
+
+
+@pytest.mark.parametrize("edge", ["left", "top", "right", "bottom"])
+def test_drag_past_an_edge_ends_on_screen_and_is_saved(desktop, app, edge):
+    a = start_shown(app, top=300, left=500)
+    x, y, w, h = a.geometry()
+    cx, cy = x + w // 2, y + h // 2
+    target = {"left": (1, cy), "top": (cx, 1), "right": (desktop.width - 2, cy),
+              "bottom": (cx, desktop.height - 2)}[edge]
+    desktop.drag(cx, cy, *target, steps=12)
+    moved = poll(lambda: a.on_screen() and a.geometry()[:2] != (x, y) and _settled(a), 10)
+    desktop.screenshot(f"dragged-past-{edge}")
+    gx, gy, gw, gh = a.geometry()
+    assert moved, f"let go past the {edge} edge: window at {gx},{gy} {gw}x{gh}, screen " \
+                  f"{desktop.width}x{desktop.height}"
+    # At the edge it was pushed against.
+    if edge == "left":
+        assert gx <= 5, f"x {gx}"
+    elif edge == "top":
+        assert gy <= 40, f"y {gy}"
+    elif edge == "right":
+        assert gx + gw >= desktop.width - 5, f"right edge {gx + gw}"
+    else:
+        assert gy + gh >= desktop.workarea()[1] + desktop.workarea()[3] - 40, f"bottom edge {gy + gh}"
+    assert a.exit() == 0
+    assert saved_place(a) == (gx, gy), f"saved {saved_place(a)}, on screen {gx},{gy}"
+
+
+def _settled(a):
+    first = a.geometry()
+    time.sleep(0.05)  # two samples apart: the window has stopped moving
+    return first == a.geometry()
+
+
+def test_one_notification_or_balloon_at_zero(desktop, app):
+    watch = NotifyWatch(desktop, "zero") if desktop.has_notification_service else None
+    try:
+        a = start_shown(app, top=100, left=100, set_time="00:00:02")
+        seen = set()
+
+        def balloon_or_notification():
+            seen.update(a.balloons())
+            return seen or (watch and watch.count())
+
+        got = poll(balloon_or_notification, 15)
+        desktop.screenshot("at-zero")
+        # Watched a while longer: nothing more comes for the same zero.
+        deadline = time.monotonic() + 4
+        while time.monotonic() < deadline:
+            seen.update(a.balloons())
+            time.sleep(0.05)
+        notifications = watch.count() if watch else 0
+        if desktop.has_notification_service:
+            assert notifications == 1 and not seen, \
+                f"{notifications} Notify calls on the session bus, {len(seen)} balloons of Qt's own"
+            body, urgency = watch.first_call()
+            assert urgency != 0, "the notification has low urgency: GNOME files it without a banner"
+            assert body.strip("\r\n") == body, f"the notification's text has blank lines around it: {body!r}"
+        else:
+            assert got and len(seen) == 1, f"{len(seen)} balloons at zero (no notification service here)"
+    finally:
+        if watch:
+            watch.stop()
+
+
+def test_unmoved_window_keeps_its_place_over_three_runs(desktop, app, tmp_path):
+    folder = tmp_path / "three-runs"
+    places = []
+    for run in range(3):
+        a = app(config=config_text(top=200, left=300) if run == 0 else None, folder=folder)
+        a.wait_window()
+        wait_until(a.drawn, 10, "the digits are drawn")
+        assert a.exit() == 0
+        places.append(saved_place(a))
+    assert places == [(300, 200)] * 3, f"saved Left,Top after each run: {places}"
+
+
+def test_exit_saves_config(desktop, app):
+    a = app()
+    a.wait_window()
+    assert not a.config.exists()
+    assert a.exit() == 0
+    assert a.config.stat().st_size > 0
+    assert saved_place(a) is not None
+    assert ini_value(a.config, "Time", "SetTime") == "00:00:06"
+
+
+def test_screenshot_with_the_timer(desktop, app):
+    a = start_shown(app, top=300, left=500)
+    path = desktop.screenshot("desktop-with-timer")
+    from PIL import Image
+    with Image.open(path) as shot:
+        x, y, w, h = a.geometry()
+        region = shot.convert("RGB").crop((x, y, x + w, y + h))
+        assert sum(n for n, c in region.getcolors(1 << 20) if c == (255, 255, 0)) > 40, \
+            "the screenshot does not show the yellow digits where the window is"
+
+
+@pytest.mark.parametrize("dialog,caption", [("Set time", "Set time"), ("Options", "Options")])
+def test_dialog_opens_whole_on_screen_from_the_top_edge(desktop, app, dialog, caption):
+    a = start_shown(app, top=0, left=400)
+    a.menu_pick(caption)
+    wid = wait_until(lambda: a.dialog(dialog), 10, f"the {dialog} dialog is shown")
+    rect = wait_until(lambda: desktop.frame_rect(wid, dialog), 5, "the dialog's frame")
+    poll(lambda: _settled_rect(desktop, wid, dialog), 3)
+    rect = desktop.frame_rect(wid, dialog)
+    desktop.screenshot(f"{dialog.replace(' ', '-').lower()}-dialog")
+    x, y, w, h = rect
+    desktop.key("Escape")
+    poll(lambda: a.dialog(dialog) is None, 5)
+    assert x >= 0 and y >= 0 and x + w <= desktop.width and y + h <= desktop.height, \
+        f"{dialog} dialog with its frame at {x},{y} {w}x{h}: not whole on the screen"
+
+
+def _settled_rect(desktop, wid, title):
+    first = desktop.frame_rect(wid, title)
+    time.sleep(0.05)
+    return first == desktop.frame_rect(wid, title)
+
+
+@pytest.mark.desktops("openbox", "i3", "xfce", "gnome_appindicator")
+def test_window_shown_when_the_tray_goes_away_while_hidden(fresh_desktop, program, tmp_path):
+    from conftest import App
+    desk = fresh_desktop
+    folder = tmp_path / "app"
+    folder.mkdir()
+    (folder / "config.ini").write_bytes(config_text(top=100, left=100))
+    a = App(desk, program, folder, "program.log")
+    a.wait_window()
+    wait_until(lambda: tray_icon_rect(desk, a), 15, "a tray icon")
+    a.menu_pick("Hide")
+    wait_until(a.hidden, 5, "Hide takes the window off the screen")
+    tray = getattr(desk, "tray_proc", None)
+    if desk.wayland:  # the extension that hosts the tray is turned off
+        desk.eval("Main.extensionManager.disableExtension('ubuntu-appindicators@ubuntu.com'); 1")
+    elif tray is None:  # i3's bar
+        pid = desk.tray_pid()
+        assert pid, "no i3bar"
+        os.kill(pid, signal.SIGTERM)
+    else:
+        tray.terminate()
+        tray.wait(10)
+    shown = poll(lambda: not a.hidden(), 10)
+    desk.screenshot("after-the-tray-went-away")
+    a.stop()
+    assert shown, "the tray went away while the window was hidden: nothing of the program is left to reach"
+
+
+@pytest.mark.desktops("xfce")
+def test_no_button_in_the_xfce_task_list(desktop, app):
+    """The panel's task list, right of its systray, shows nothing for the timer; an ordinary
+    window gets a button there (the way of looking works)."""
+    a = start_shown(app, top=200, left=300)
+    icon = wait_until(desktop.sni_icon_rect, 15, "the tray icon")
+    start = icon[0] + icon[2] + 8
+
+    def task_list():
+        strip = desktop._panel_strip()
+        return strip.crop((start, 0, desktop.width, strip.size[1]))
+
+    empty = desktop.panel_empty.crop((start, 0, desktop.width, 40))
+    wait_until(lambda: desktop.skip_taskbar(a.main, TITLE), 5, "skip taskbar")
+    assert same_image(task_list(), empty), "the task list shows something for the timer"
+    other = desktop.spawn(["xmessage", "-geometry", "+600+400", "an ordinary window"], "xmessage.log")
+    try:
+        wait_until(lambda: not same_image(task_list(), empty), 10, "the ordinary window's button")
+        desktop.screenshot("task-list-with-an-ordinary-window")
+    finally:
+        other.terminate()
+        other.wait(5)
