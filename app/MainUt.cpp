@@ -412,6 +412,7 @@ void TMainFm::Label1MouseDown(const QMouseEvent *mouse) {
     if (mouse->button() == Qt::RightButton)
         return;
     m_dragging = true;
+    m_afterDrag = false;
     m_systemMove = windowHandle() && windowHandle()->startSystemMove();
     m_dragSettle->start();
     // Taken from the event itself: the window manager may have moved the window (above its
@@ -431,29 +432,39 @@ void TMainFm::Label1MouseUp() {
 }
 
 // While the window moves in a drag, the check waits for it to stand still.
+// While the window moves in a drag, the check waits for it to stand still. Right after the drag,
+// the window manager may answer the push onto the screen with a place of its own (above its
+// taskbar): that is where the window stands, so it is the place kept.
 void TMainFm::moveEvent(QMoveEvent *event) {
     QWidget::moveEvent(event);
-    if (m_dragging)
+    if (m_dragging) {
         m_dragSettle->start();
+    } else if (m_afterDrag) {
+        m_chosenPosition = pos();
+        m_dragSettle->start();
+    }
 }
 
 void TMainFm::DragSettled() {
-    if (!m_dragging)
-        return;
-    if (Platform::MouseButtonHeld())
+    if (m_afterDrag) {
+        m_afterDrag = false;
+        Guarded([this] { SaveConfig(); });
+    } else if (m_dragging && Platform::MouseButtonHeld()) {
         m_dragSettle->start();
-    else
+    } else if (m_dragging) {
         EndDrag();
+    }
 }
 
 // The drag has ended, however the release was seen: the window is pushed back onto the screen,
 // and that place is kept at once.
 void TMainFm::EndDrag() {
     m_dragging = false;
-    m_dragSettle->stop();
     Guarded([this] {
         KeepOnScreenNow();
         m_chosenPosition = pos();
         SaveConfig();
     });
+    m_afterDrag = true;
+    m_dragSettle->start();
 }

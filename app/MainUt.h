@@ -114,6 +114,7 @@ private:
     QPoint m_dragOffset; // where the digits were grabbed, relative to the window
     bool m_dragging = false;
     bool m_systemMove = false; // the window manager moves the window for this drag
+    bool m_afterDrag = false;  // a drag has just ended: the window manager may still place it
     // Checks, once the window stops moving, whether the button is still held: a window manager
     // that moves the window may never pass the release on.
     QTimer *m_dragSettle = nullptr;

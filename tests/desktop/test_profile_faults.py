@@ -1,0 +1,67 @@
+"""What the settings file goes through when the program is ended the hard way: a kill right after
+the stop signal, and the display going away under it."""
+
+import os
+import random
+import signal
+
+import pytest
+
+from conftest import IceWM, read_ini, wait_until
+
+pytestmark = pytest.mark.desktops("icewm")
+
+# Values the program writes otherwise than they stand: a save after this file changes several
+# lines at once (the character set's low byte, the height that follows the size).
+HAND_WRITTEN = (b"[Position]\r\nTop=40\r\nLeft=60\r\n[Font]\r\nCharset=390\r\nHeight=40\r\nSize=16\r\n"
+                b"[Language]\r\nSelect=English\r\n")
+
+
+def leftovers(folder):
+    return sorted(p.name for p in folder.iterdir() if p.name.startswith("config.ini") and p.name != "config.ini")
+
+
+def test_kill_after_the_stop_signal_leaves_old_or_new_file(desktop, app):
+    """SIGKILL at a random moment after SIGTERM, many times: config.ini holds every old value or
+    every new one, never a mix, and no temporary file is left beside it."""
+    rng = random.Random(20261215)
+    new_seen = old_seen = 0
+    for run in range(24):
+        a = app(config=HAND_WRITTEN)
+        a.wait_window()
+        os.kill(a.pid, signal.SIGTERM)
+        delay = rng.uniform(0, 0.03)
+        try:
+            a.proc.wait(delay)
+        except Exception:
+            os.kill(a.pid, signal.SIGKILL)
+        a.proc.wait(10)
+        data = a.config.read_bytes()
+        if data == HAND_WRITTEN:
+            old_seen += 1
+        else:
+            font = read_ini(a.config)["Font"]
+            assert (font["Charset"], font["Height"]) == ("134", "-21"), f"run {run}: a mixed file: {data!r}"
+            new_seen += 1
+        assert leftovers(a.folder) == [], f"run {run}: left beside config.ini"
+    print(f"old file {old_seen} times, new file {new_seen} times")
+    assert new_seen > 0, "the stop signal never saved"
+
+
+def test_lost_display_ends_the_program_and_keeps_the_settings(artifacts_root, program, app):
+    """The X server goes away: the program ends without a crash and its settings are written."""
+    desk = IceWM("icewm", artifacts_root / "icewm-lost-display")
+    desk.start()
+    try:
+        a = app(desk=desk)
+        a.wait_window()
+        assert not a.config.exists()
+        xvfb = next(p for p in desk.procs if "Xvfb" in str(p.args))
+        xvfb.terminate()
+        status = a.wait_exit(15)
+        assert status == 1, f"exit status {status} (a negative one is a signal: a crash)"
+        values = read_ini(a.config)
+        assert values["Position"] == {"Top": "0", "Left": "0"}
+        assert values["Time"]["SetTime"] == "00:00:06"
+    finally:
+        desk.stop()
