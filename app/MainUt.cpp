@@ -3,6 +3,7 @@
 
 #include "app/AppTitle.h"
 #include "app/BevelPanel.h"
+#include "app/DigitsLabel.h"
 #include "app/Guard.h"
 #include "app/KeepOnScreen.h"
 #include "app/Platform.h"
@@ -18,7 +19,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -89,7 +89,7 @@ void TMainFm::CreateComponents() {
     Panel1 = new BevelPanel(this);
     Panel1->setGeometry(0, 0, 281, 105);
 
-    Label1 = new QLabel(QStringLiteral(" 88:88:88 "), Panel1);
+    Label1 = new DigitsLabel(QStringLiteral(" 88:88:88 "), Panel1);
     Label1->setGeometry(BevelPanel::FrameWidth, BevelPanel::FrameWidth, 223, 63);
     QFont digitsFont(QStringLiteral("Webdings"));
     digitsFont.setPixelSize(21);
@@ -176,6 +176,10 @@ void TMainFm::ApplyDisplaySettings() {
     const QFontMetrics metrics(Label1->font());
     Label1->resize(metrics.horizontalAdvance(SampleDigits), metrics.height());
     Panel1->SetColor(FBackColor);
+    QPalette colors = Label1->palette();
+    colors.setColor(QPalette::Window,
+                    ToQColor(FBackColor)); // the digits paint their own background
+    Label1->setPalette(colors);
     Panel1->FitAround(Label1);
     setFixedSize(Panel1->size());
     Label1->setText(QString::fromStdString(FormatDigits(FCountdown.FSetTime)));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/AppTitle.h"
 #include "app/BevelPanel.h"
+#include "app/DigitsLabel.h"
 #include "app/MainUt.h"
 #include "app/SecondTicker.h"
 #include "app/TrayIcon.h"
@@ -8,7 +9,6 @@
 #include <QAction>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
