@@ -4,6 +4,7 @@
 #include "app/AppTitle.h"
 #include "app/BevelPanel.h"
 #include "app/Captions.h"
+#include "app/DigitsLabel.h"
 #include "app/Guard.h"
 #include "app/KeepReachable.h"
 #include "app/Platform.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -101,7 +101,7 @@ void TMainFm::CreateComponents() {
     Panel1 = new BevelPanel(this);
     Panel1->setGeometry(0, 0, 281, 105);
 
-    Label1 = new QLabel(QStringLiteral(" 88:88:88 "), Panel1);
+    Label1 = new DigitsLabel(QStringLiteral(" 88:88:88 "), Panel1);
     Label1->setGeometry(BevelPanel::FrameWidth, BevelPanel::FrameWidth, 223, 63);
     QFont digitsFont(QStringLiteral("Webdings"));
     digitsFont.setPixelSize(21);
@@ -206,6 +206,10 @@ void TMainFm::ApplyDisplaySettings() {
     const QFontMetrics metrics(Label1->font());
     Label1->resize(metrics.horizontalAdvance(SampleDigits), metrics.height());
     Panel1->SetColor(FBackColor);
+    QPalette colors = Label1->palette();
+    colors.setColor(QPalette::Window,
+                    ToQColor(FBackColor)); // the digits paint their own background
+    Label1->setPalette(colors);
     Panel1->FitAround(Label1);
     setFixedSize(Panel1->size());
     Label1->setText(FormatDigits(FCountdown.FSetTime));

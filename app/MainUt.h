@@ -13,8 +13,8 @@
 #include <optional>
 
 class BevelPanel;
+class DigitsLabel;
 class QAction;
-class QLabel;
 class QMenu;
 class QMouseEvent;
 class KeepReachable;
@@ -34,7 +34,7 @@ public:
 
     // Components
     BevelPanel *Panel1 = nullptr;   // the coloured panel with its bevel
-    QLabel *Label1 = nullptr;       // the digits; dragging them moves the window
+    DigitsLabel *Label1 = nullptr;  // the digits; dragging them moves the window
     SecondTicker *Timer1 = nullptr; // the one-second tick
     QMenu *PopupMenu1 = nullptr;    // the context menu of the window, the digits and the tray icon
     QAction *N3 = nullptr, *N4 = nullptr, *N5 = nullptr, *N2 = nullptr, *N1 = nullptr,

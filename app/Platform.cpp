@@ -28,6 +28,11 @@ void PreferPlaceableWindows() {
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 }
 
+void AvoidRoundTripsPerPaint() {
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 #ifdef COUNTDOWN_HAVE_X11
 namespace {
 

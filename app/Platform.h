@@ -12,6 +12,12 @@ namespace Platform {
 // Wayland lets no program place its window or keep it above the others.
 void PreferPlaceableWindows();
 
+// Before the application object exists: on X11, windows are sent over the socket instead of
+// through shared memory. Qt waits for the server (a round trip, two more wake-ups) before each
+// paint into a shared image; for a window this small the pixels cost nothing to send. A user's
+// own QT_XCB_NO_MITSHM is kept.
+void AvoidRoundTripsPerPaint();
+
 // Keeps `window` out of the taskbar from now on. Qt's Tool flag does it on Windows and macOS;
 // X11 window managers forget the state whenever a window is hidden, so on X11 it is set again
 // at every show: on the window before it is mapped, and once more when it is on screen.

@@ -11,6 +11,7 @@ int main(int argc, char *argv[]) {
     if (const auto exitCode = AnswerCommandLine(argc, argv))
         return *exitCode;
     Platform::PreferPlaceableWindows();
+    Platform::AvoidRoundTripsPerPaint();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("countdown-timer"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnovel.CountdownTimer"));

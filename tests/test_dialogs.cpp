@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/BevelPanel.h"
+#include "app/DigitsLabel.h"
 #include "app/MainUt.h"
 #include "app/QtColor.h"
 #include "app/SecondTicker.h"

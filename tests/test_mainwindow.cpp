@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/AppTitle.h"
 #include "app/BevelPanel.h"
+#include "app/DigitsLabel.h"
 #include "app/MainUt.h"
 #include "app/SecondTicker.h"
 #include "app/TrayIcon.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>

@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: MIT
+#include "app/DigitsLabel.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// The characters the digits are made of; anything else is drawn the label's way.
+const QString Alphabet = QStringLiteral(" 0123456789:");
+
+// How QLabel aligns its text by default, as the style draws it.
+constexpr int LabelFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight;
+
+// Qt's text engine works in 1/64 pixel and cuts a painter position to that grid (toward zero)
+// before adding the glyph positions; doing the same puts every glyph on the same pixel.
+qreal ToTextGrid(qreal value) {
+    return std::trunc(value * 64) / 64;
+}
+
+// One line laid out as QPainter::drawText lays it out for a label: no wrapping, left to right,
+// trailing spaces kept.
+void LayOutOneLine(QTextLayout &layout) {
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+}
+
+// Screen readers read the digits as they read a label: static text named by its text.
+class DigitsLabelAccessible : public QAccessibleWidget {
+public:
+    explicit DigitsLabelAccessible(DigitsLabel *label)
+        : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind != QAccessible::Name)
+            return QAccessibleWidget::text(kind);
+        const QString name = widget()->accessibleName();
+        return name.isEmpty() ? static_cast<const DigitsLabel *>(widget())->text() : name;
+    }
+};
+
+QAccessibleInterface *MakeAccessible(const QString &className, QObject *object) {
+    if (className == QLatin1String("DigitsLabel") && object && object->isWidgetType())
+        return new DigitsLabelAccessible(static_cast<DigitsLabel *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+DigitsLabel::DigitsLabel(const QString &text, QWidget *parent) : QWidget(parent), m_text(text) {
+    static const bool factoryInstalled = (QAccessible::installFactory(MakeAccessible), true);
+    Q_UNUSED(factoryInstalled);
+    // Every pixel is painted here, background included, so nothing beneath repaints.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QSize DigitsLabel::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(m_text), metrics.height());
+}
+
+void DigitsLabel::setText(const QString &text) {
+    if (text == m_text)
+        return;
+    const bool sameLength = text.size() == m_text.size();
+    m_text = text;
+    if (QAccessible::isActive() && accessibleName().isEmpty()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    // A hidden widget lays out and paints when it is next painted.
+    if (!isVisible() || m_stale) {
+        Invalidate();
+        return;
+    }
+    const QList<quint32> oldGlyphs = m_cellGlyphs;
+    const QList<QPointF> oldPositions = m_cellPositions;
+    const QList<QRect> oldColumns = m_cellColumns;
+    if (!sameLength || oldGlyphs.isEmpty() || !LayoutFromTable()) {
+        Invalidate();
+        return;
+    }
+    for (qsizetype cell = 0; cell < m_cellGlyphs.size(); ++cell)
+        if (m_cellGlyphs[cell] != oldGlyphs[cell] || m_cellPositions[cell] != oldPositions[cell])
+            update(m_cellColumns[cell].united(oldColumns[cell]));
+}
+
+void DigitsLabel::Invalidate() {
+    m_stale = true;
+    m_cellGlyphs.clear();
+    m_cellPositions.clear();
+    m_cellColumns.clear();
+    update();
+}
+
+void DigitsLabel::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        m_fontKnown = false;
+        Invalidate();
+        break;
+    case QEvent::PaletteChange:
+    case QEvent::EnabledChange:
+        update();
+        break;
+    default:
+        break;
+    }
+}
+
+bool DigitsLabel::event(QEvent *event) {
+    // On another screen the font may resolve to other metrics; the glyph images themselves are
+    // kept per scale by Qt's glyph cache.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        m_fontKnown = false;
+        Invalidate();
+    }
+    return QWidget::event(event);
+}
+
+void DigitsLabel::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (m_stale)
+        update();
+}
+
+void DigitsLabel::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    Invalidate();
+}
+
+// Shapes every pair of the digits' characters once: when each character keeps its glyph and its
+// advance whatever stands beside it (no kerning, no ligatures), any text of them is laid out by
+// adding advances, with no shaping at all.
+void DigitsLabel::LearnFont() {
+    m_fontKnown = true;
+    m_shapeAlone = false;
+    m_glyphs.clear();
+    const QFont digitsFont = font();
+    if (digitsFont.underline() || digitsFont.strikeOut() || digitsFont.overline())
+        return; // the decorations are drawn the label's way
+    QString probe;
+    for (const QChar left : Alphabet)
+        for (const QChar right : Alphabet)
+            probe += QString(left) + right;
+    QTextLayout layout(probe, digitsFont, this);
+    LayOutOneLine(layout);
+    const QTextLine line = layout.lineAt(0);
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    if (runs.size() != 1 || runs[0].glyphIndexes().size() != probe.size())
+        return;
+    const QList<quint32> indexes = runs[0].glyphIndexes();
+    const QList<QPointF> positions = runs[0].positions();
+    QHash<QChar, std::optional<qreal>> advances;
+    for (qsizetype i = 0; i < probe.size(); ++i) {
+        if (positions[i].y() != positions[0].y())
+            return;
+        const auto known = m_glyphs.constFind(probe[i]);
+        if (known != m_glyphs.cend() && known->index != indexes[i])
+            return;
+        m_glyphs[probe[i]].index = indexes[i];
+        if (i + 1 == probe.size())
+            continue;
+        const qreal advance = positions[i + 1].x() - positions[i].x();
+        std::optional<qreal> &seen = advances[probe[i]];
+        if (seen && *seen != advance)
+            return;
+        seen = advance;
+    }
+    m_rawFont = runs[0].rawFont();
+    for (auto glyph = m_glyphs.begin(); glyph != m_glyphs.end(); ++glyph) {
+        glyph->advance = advances.value(glyph.key()).value_or(0);
+        const QRectF ink = m_rawFont.boundingRect(glyph->index);
+        glyph->inkLeft = std::min<qreal>(0, ink.left());
+        glyph->inkRight = std::max(glyph->advance, ink.right());
+    }
+    m_baseline = positions[0].y();
+    m_lineHeight = line.ascent() + line.descent();
+    m_shapeAlone = true;
+}
+
+bool DigitsLabel::LayoutFromTable() {
+    if (!m_fontKnown)
+        LearnFont();
+    m_stale = false;
+    m_cellGlyphs.clear();
+    m_cellPositions.clear();
+    m_cellColumns.clear();
+    if (!m_shapeAlone)
+        return false;
+    // Centred as the label centres its line: on the unrounded height of its ascent and descent.
+    m_origin = QPointF(0, ToTextGrid((height() - m_lineHeight) / 2));
+    qreal x = 0;
+    for (const QChar character : m_text) {
+        const auto glyph = m_glyphs.constFind(character);
+        if (glyph == m_glyphs.cend()) {
+            m_cellGlyphs.clear();
+            m_cellPositions.clear();
+            m_cellColumns.clear();
+            return false;
+        }
+        m_cellGlyphs.append(glyph->index);
+        m_cellPositions.append(QPointF(x, m_baseline));
+        // A pixel of margin on each side for antialiasing that spills over.
+        const int left = static_cast<int>(std::floor(x + glyph->inkLeft)) - 1;
+        const int right = static_cast<int>(std::ceil(x + glyph->inkRight)) + 1;
+        m_cellColumns.append(QRect(left, 0, right - left, height()));
+        x += glyph->advance;
+    }
+    return true;
+}
+
+void DigitsLabel::paintEvent(QPaintEvent *event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), palette().color(QPalette::Window));
+    const bool fromTable = !m_stale ? !m_cellGlyphs.isEmpty() || m_text.isEmpty()
+                                    : LayoutFromTable() || m_text.isEmpty();
+    if (!fromTable) {
+        style()->drawItemText(&painter, rect(), LabelFlags, palette(), isEnabled(), m_text,
+                              QPalette::WindowText);
+        return;
+    }
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    for (qsizetype cell = 0; cell < m_cellGlyphs.size(); ++cell) {
+        if (!event->region().intersects(m_cellColumns[cell]))
+            continue;
+        glyphs.append(m_cellGlyphs[cell]);
+        positions.append(m_cellPositions[cell]);
+    }
+    if (glyphs.isEmpty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(m_rawFont);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawGlyphRun(m_origin, run);
+}
