@@ -416,7 +416,6 @@ void TMainFm::Label1MouseDown(const QMouseEvent *mouse) {
     if (mouse->button() == Qt::RightButton)
         return;
     m_dragging = true;
-    m_afterDrag = false;
     m_systemMove = windowHandle() && windowHandle()->startSystemMove();
     m_dragSettle->start();
     // Taken from the event itself: the window manager may have moved the window (above its
@@ -430,45 +429,38 @@ void TMainFm::Label1MouseMove(const QMouseEvent *mouse) {
         move(mouse->globalPosition().toPoint() - m_dragOffset);
 }
 
+// A release ends the program's own move. During the window manager's move Qt may report a release
+// as the move begins, and some window managers keep the real one: the end is judged by DragSettled.
 void TMainFm::Label1MouseUp() {
-    if (m_dragging)
-        EndDrag();
+    if (m_dragging && !m_systemMove)
+        DragSettled();
 }
 
-// While the window moves in a drag, the check waits for it to stand still.
-// While the window moves in a drag, the check waits for it to stand still. Right after the drag,
-// the window manager may answer the push onto the screen with a place of its own (above its
-// taskbar): that is where the window stands, so it is the place kept.
+// While the window moves in a drag, or settles after it, the end waits for it to stand still.
 void TMainFm::moveEvent(QMoveEvent *event) {
     QWidget::moveEvent(event);
-    if (m_dragging) {
+    if (m_dragging)
         m_dragSettle->start();
-    } else if (m_afterDrag) {
-        m_chosenPosition = pos();
-        m_dragSettle->start();
-    }
 }
 
+// The drag ends once the window stands still with no button held: the window is pushed back onto
+// the screen, and once the window manager has answered that push (placing it above its taskbar,
+// say) without moving it off the screen again, that place is kept at once.
 void TMainFm::DragSettled() {
-    if (m_afterDrag) {
-        m_afterDrag = false;
-        Guarded([this] { SaveConfig(); });
-    } else if (m_dragging && Platform::MouseButtonHeld()) {
+    if (!m_dragging)
+        return;
+    if (Platform::MouseButtonHeld()) {
         m_dragSettle->start();
-    } else if (m_dragging) {
-        EndDrag();
+        return;
     }
-}
-
-// The drag has ended, however the release was seen: the window is pushed back onto the screen,
-// and that place is kept at once.
-void TMainFm::EndDrag() {
+    const QPoint before = pos();
+    Guarded([this] { KeepOnScreenNow(); });
+    if (pos() != before) {
+        m_dragSettle->start();
+        return;
+    }
     m_dragging = false;
-    Guarded([this] {
-        KeepOnScreenNow();
-        m_chosenPosition = pos();
-        SaveConfig();
-    });
-    m_afterDrag = true;
-    m_dragSettle->start();
+    m_dragSettle->stop();
+    m_chosenPosition = pos();
+    Guarded([this] { SaveConfig(); });
 }

@@ -109,12 +109,10 @@ private:
     void Label1MouseMove(const QMouseEvent *mouse);
     void Label1MouseUp();
     void DragSettled();
-    void EndDrag();
 
-    QPoint m_dragOffset; // where the digits were grabbed, relative to the window
-    bool m_dragging = false;
+    QPoint m_dragOffset;       // where the digits were grabbed, relative to the window
+    bool m_dragging = false;   // from the press until the window stands still on the screen
     bool m_systemMove = false; // the window manager moves the window for this drag
-    bool m_afterDrag = false;  // a drag has just ended: the window manager may still place it
     // Checks, once the window stops moving, whether the button is still held: a window manager
     // that moves the window may never pass the release on.
     QTimer *m_dragSettle = nullptr;

@@ -446,8 +446,8 @@ void TestMainWindow::dragEndsOnScreenWhenTheReleaseNeverComes() {
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w->Label1, &press);
     w->move(-40, -30); // where the window manager dropped it; no release follows
-    QTRY_COMPARE(w->pos(), QPoint(0, 0));
-    QCOMPARE(w->ChosenPosition(), QPoint(0, 0));
+    QTRY_COMPARE(w->ChosenPosition(), QPoint(0, 0));
+    QCOMPARE(w->pos(), QPoint(0, 0));
     QFile file(w->FConfigPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray saved = file.readAll();

@@ -235,8 +235,11 @@ def test_settings_saved_on_a_signal(desktop, app, sig):
     if sig == "SIGTERM":
         a.drag_to(200, 120)
         wait_until(lambda: a.at(200, 120), 5, "dragged to 200,120")
+        # What the user did is kept at once, not only at the end.
+        wait_until(lambda: a.config.exists() and place(a) == (200, 120), 5, "the dragged place is saved")
+    else:
+        assert not a.config.exists()
     expected = (200, 120) if sig == "SIGTERM" else (0, 0)
-    assert not a.config.exists()
     os.kill(a.pid, getattr(signal, sig))
     assert a.wait_exit(5) == 0
     assert place(a) == expected
