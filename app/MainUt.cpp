@@ -188,6 +188,7 @@ void TMainFm::FormShow() {
         ApplyDisplaySettings();
         KeepSavedPositionVisible();
         m_chosenPosition = QPoint(FSavedLeft, FSavedTop);
+        m_placeOnceMore = true;
         ApplyLanguage(FLanguage);
         N3Click();
     });
@@ -416,6 +417,7 @@ void TMainFm::Label1MouseDown(const QMouseEvent *mouse) {
     if (mouse->button() == Qt::RightButton)
         return;
     m_dragging = true;
+    m_placeOnceMore = false;
     m_systemMove = windowHandle() && windowHandle()->startSystemMove();
     m_dragSettle->start();
     // Taken from the event itself: the window manager may have moved the window (above its
@@ -439,8 +441,15 @@ void TMainFm::Label1MouseUp() {
 // While the window moves in a drag, or settles after it, the end waits for it to stand still.
 void TMainFm::moveEvent(QMoveEvent *event) {
     QWidget::moveEvent(event);
-    if (m_dragging)
+    if (m_dragging) {
         m_dragSettle->start();
+    } else if (m_placeOnceMore && isVisible() && pos() != m_chosenPosition) {
+        // Some window managers (i3) put a new window a little off the place it asked for, and
+        // honour the same request made again; those that keep windows in their work area answer
+        // it with the same place.
+        m_placeOnceMore = false;
+        move(m_chosenPosition);
+    }
 }
 
 // The drag ends once the window stands still with no button held: the window is pushed back onto

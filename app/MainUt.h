@@ -119,5 +119,6 @@ private:
     KeepReachable *m_keepReachable = nullptr; // shows the hidden window when the tray goes
     QPoint m_chosenPosition; // what SaveConfig writes: the window manager's own offsets never count
     bool m_onScreen = false; // the window has been on screen
+    bool m_placeOnceMore = false; // shown: asked for its place again if the window manager moves it
     std::optional<TConfigValues> m_savedConfig; // what the last save wrote
 };

@@ -191,8 +191,11 @@ def test_one_notification_or_balloon_at_zero(desktop, app):
             body, urgency = watch.first_call()
             assert urgency != 0, "the notification has low urgency: GNOME files it without a banner"
             assert body.strip("\r\n") == body, f"the notification's text has blank lines around it: {body!r}"
-        else:
+        elif desktop.has_tray:
             assert got and len(seen) == 1, f"{len(seen)} balloons at zero (no notification service here)"
+        else:
+            # Neither a notification service nor a tray: the blinking digits are all there is.
+            assert not seen, f"{len(seen)} balloons without a tray"
     finally:
         if watch:
             watch.stop()
