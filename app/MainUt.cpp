@@ -188,7 +188,9 @@ void TMainFm::FormShow() {
         ApplyDisplaySettings();
         KeepSavedPositionVisible();
         m_chosenPosition = QPoint(FSavedLeft, FSavedTop);
+        // Only the window manager's first answer to the show counts, not a later move by the user.
         m_placeOnceMore = true;
+        QTimer::singleShot(2000, this, [this] { m_placeOnceMore = false; });
         ApplyLanguage(FLanguage);
         N3Click();
     });
@@ -443,12 +445,13 @@ void TMainFm::moveEvent(QMoveEvent *event) {
     QWidget::moveEvent(event);
     if (m_dragging) {
         m_dragSettle->start();
-    } else if (m_placeOnceMore && isVisible() && pos() != m_chosenPosition) {
+    } else if (m_placeOnceMore && event->spontaneous()) {
         // Some window managers (i3) put a new window a little off the place it asked for, and
         // honour the same request made again; those that keep windows in their work area answer
         // it with the same place.
         m_placeOnceMore = false;
-        move(m_chosenPosition);
+        if (pos() != m_chosenPosition)
+            move(m_chosenPosition);
     }
 }
 
