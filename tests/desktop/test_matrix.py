@@ -216,6 +216,7 @@ def test_unmoved_window_keeps_its_place_over_three_runs(desktop, app, tmp_path):
 def test_exit_saves_config(desktop, app):
     a = app()
     a.wait_window()
+    wait_until(a.drawn, 10, "the digits are drawn")  # before that, a click may find no window yet
     assert not a.config.exists()
     assert a.exit() == 0
     assert a.config.stat().st_size > 0
