@@ -42,5 +42,5 @@ source "$here/scripts/virtual-desktop.sh"
 desktop_start
 trap desktop_stop EXIT
 # Debian's Python, which has python3-xlib and python3-dbus.
-/usr/bin/python3 -B "$here/bench/program_figures.py" --exe "$build/app/countdown-timer" \
+/usr/bin/python3 -B "$here/bench/program_figures.py" --exe "$build/program/countdown-timer" \
     --desktop-pids "$DESKTOP_XVFB_PID,$DESKTOP_WM_PID" "${args[@]}"

@@ -8,14 +8,14 @@ build=${BUILD_DIR:-$here/build}
 "$here/scripts/build.sh"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-    exec "$build/app/countdown-timer"
+    exec "$build/program/countdown-timer"
 fi
 
 # shellcheck source=virtual-desktop.sh
 source "$here/scripts/virtual-desktop.sh"
 desktop_start
 shot="$build/screenshot.png"
-"$build/app/countdown-timer" &
+"$build/program/countdown-timer" &
 timer_pid=$!
 stop() { kill "$timer_pid" 2>/dev/null || true; wait "$timer_pid" 2>/dev/null || true; desktop_stop; exit 0; }
 trap stop INT TERM
