@@ -416,6 +416,7 @@ void TMainFm::Label1MouseDown(const QMouseEvent *mouse) {
     if (mouse->button() == Qt::RightButton)
         return;
     m_dragging = true;
+    m_dragMayGoOn = false;
     m_systemMove = windowHandle() && windowHandle()->startSystemMove();
     m_dragSettle->start();
     // Taken from the event itself: the window manager may have moved the window (above its
@@ -439,6 +440,8 @@ void TMainFm::Label1MouseUp() {
 // While the window moves in a drag, or settles after it, the end waits for it to stand still.
 void TMainFm::moveEvent(QMoveEvent *event) {
     QWidget::moveEvent(event);
+    if (m_dragMayGoOn && event->spontaneous())
+        m_dragging = true; // a pause in the drag looked like its end
     if (m_dragging)
         m_dragSettle->start();
 }
@@ -449,7 +452,8 @@ void TMainFm::moveEvent(QMoveEvent *event) {
 void TMainFm::DragSettled() {
     if (!m_dragging)
         return;
-    if (Platform::MouseButtonHeld()) {
+    const bool releaseSeen = !m_systemMove || Platform::SeesReleaseAfterSystemMove();
+    if (releaseSeen && Platform::MouseButtonHeld()) {
         m_dragSettle->start();
         return;
     }
@@ -460,6 +464,7 @@ void TMainFm::DragSettled() {
         return;
     }
     m_dragging = false;
+    m_dragMayGoOn = !releaseSeen;
     m_dragSettle->stop();
     m_chosenPosition = pos();
     Guarded([this] { SaveConfig(); });
