@@ -681,6 +681,10 @@ class Gnome(Desktop):
         self.x = wait_until(lambda: XWin(self.display, self.env["XAUTHORITY"]), 20, "XWayland answers")
         self.eval("const { Clutter } = imports.gi; global.testPointer = Clutter.get_default_backend()"
                   ".get_default_seat().create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE); 1")
+        # A banner (the shell's own "privileged user" notice, a time-up message) lies over the top
+        # of the screen, above every window, until the pointer leaves it: clicks meant for a window
+        # there would hit it. The tests read notifications from the bus and the message tray.
+        self.eval("Main.messageTray.bannerBlocked = true; 1")
 
     def wrap(self, args, cwd=None):
         # nsenter starts in the shell's folder unless told otherwise.

@@ -153,6 +153,8 @@ def test_drag_past_an_edge_ends_on_screen_and_is_saved(desktop, app, edge):
         assert gx <= 5, f"x {gx}"
     elif edge == "top":
         assert gy <= 40, f"y {gy}"
+        if desktop.wayland:  # mutter keeps a window below its top bar, where it can be grabbed
+            assert gy >= desktop.workarea()[1], f"y {gy}: under the top bar"
     elif edge == "right":
         assert gx + gw >= desktop.width - 5, f"right edge {gx + gw}"
     else:
