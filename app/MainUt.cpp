@@ -417,11 +417,16 @@ void TMainFm::Label1MouseDown(const QMouseEvent *mouse) {
         return;
     m_dragging = true;
     m_dragMayGoOn = false;
+    // Taken from the event itself: the window manager may have moved the window (above its
+    // taskbar, say, or into its frame) without Qt knowing where it now stands.
+    m_dragOffset = Label1->mapTo(this, mouse->position().toPoint());
+    // Qt tells the window manager where its move starts from where it thinks the window is: a
+    // place it missed would make the window jump by the difference.
+    const QPoint missed = mouse->globalPosition().toPoint() - m_dragOffset - mapToGlobal(QPoint());
+    if (missed.manhattanLength() > 1)
+        move(pos() + missed);
     m_systemMove = windowHandle() && windowHandle()->startSystemMove();
     m_dragSettle->start();
-    // Taken from the event itself: the window manager may have moved the window (above its
-    // taskbar, say) without Qt knowing where it now stands.
-    m_dragOffset = Label1->mapTo(this, mouse->position().toPoint());
 }
 
 // Without the window manager's move, the window follows the pointer here.
