@@ -163,6 +163,29 @@ def test_drag_past_an_edge_ends_on_screen_and_is_saved(desktop, app, edge):
     assert saved_place(a) == (gx, gy), f"saved {saved_place(a)}, on screen {gx},{gy}"
 
 
+def test_drag_with_a_pause_ends_where_it_is_let_go(desktop, app):
+    """A drag that stops a while before it goes on past the left edge: where the program cannot
+    see the button (XWayland) the pause looks like the end, and the rest must still count."""
+    a = start_shown(app, top=300, left=500)
+    x, y, w, h = a.geometry()
+    cx, cy = x + w // 2, y + h // 2
+    desktop.drag(cx, cy, cx - 200, cy + 100, steps=6, release=False)
+    try:
+        poll(lambda: a.geometry()[:2] != (x, y) and _settled(a), 10)
+        # The pause: until the program took it for the end, or two seconds where it sees the button.
+        poll(lambda: saved_place(a) == a.geometry()[:2], 2)
+        for i in range(1, 7):
+            desktop.pointer_to(cx - 200 - (cx - 201) * i // 6, cy + 100)
+    finally:
+        desktop.release()
+    moved = poll(lambda: a.on_screen() and a.geometry()[0] <= 5 and _settled(a), 10)
+    desktop.screenshot("dragged-with-a-pause")
+    gx, gy, gw, gh = a.geometry()
+    assert moved, f"let go past the left edge after a pause: window at {gx},{gy} {gw}x{gh}"
+    assert a.exit() == 0
+    assert saved_place(a) == (gx, gy), f"saved {saved_place(a)}, on screen {gx},{gy}"
+
+
 def _settled(a):
     first = a.geometry()
     time.sleep(0.05)  # two samples apart: the window has stopped moving
