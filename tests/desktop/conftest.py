@@ -199,6 +199,25 @@ def base_env():
 # X
 
 
+def _own_extension_tables():
+    """python-xlib keeps the extensions' event and error codes in tables shared by every
+    connection; two servers numbering them differently (Xvfb, then XWayland) clash in them."""
+    from Xlib.protocol import display as protocol_display
+    from Xlib.protocol import event as xevent
+    base_init = protocol_display.Display.__init__
+
+    def init(self, *args, **kw):
+        self.extension_major_opcodes = {}
+        self.error_classes = xerror.xerror_class.copy()
+        self.event_classes = xevent.event_class.copy()
+        base_init(self, *args, **kw)
+
+    protocol_display.Display.__init__ = init
+
+
+_own_extension_tables()
+
+
 class XWin:
     """Window facts through python-xlib; every call tolerates windows that have gone."""
 
