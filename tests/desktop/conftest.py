@@ -814,6 +814,15 @@ class Gnome(Desktop):
         self.eval("const { Clutter } = imports.gi; global.testPointer.notify_button(GLib.get_monotonic_time(), 1, "
                   "Clutter.ButtonState.RELEASED); 1")
 
+    def escape_shell_menus(self):
+        """Escape as the keyboard gives it: to a menu of the shell itself (the tray icon's), which
+        xdotool's keys, typed into XWayland, never reach."""
+        self.eval("const { Clutter } = imports.gi; if (!global.testKeyboard) global.testKeyboard = "
+                  "Clutter.get_default_backend().get_default_seat().create_virtual_device("
+                  "Clutter.InputDeviceType.KEYBOARD_DEVICE); for (const state of [Clutter.KeyState.PRESSED, "
+                  "Clutter.KeyState.RELEASED]) global.testKeyboard.notify_keyval(GLib.get_monotonic_time(), "
+                  "Clutter.KEY_Escape, state); 1")
+
 
 class GnomeAppIndicator(Gnome):
     has_tray = True
