@@ -420,11 +420,17 @@ void TMainFm::Label1MouseDown(const QMouseEvent *mouse) {
         return;
     m_dragging = true;
     m_placeOnceMore = false;
+    m_dragMayGoOn = false;
+    // Taken from the event itself: the window manager may have moved the window (above its
+    // taskbar, say, or into its frame) without Qt knowing where it now stands.
+    m_dragOffset = Label1->mapTo(this, mouse->position().toPoint());
+    // Qt tells the window manager where its move starts from where it thinks the window is: a
+    // place it missed would make the window jump by the difference.
+    const QPoint missed = mouse->globalPosition().toPoint() - m_dragOffset - mapToGlobal(QPoint());
+    if (missed.manhattanLength() > 1)
+        move(pos() + missed);
     m_systemMove = windowHandle() && windowHandle()->startSystemMove();
     m_dragSettle->start();
-    // Taken from the event itself: the window manager may have moved the window (above its
-    // taskbar, say) without Qt knowing where it now stands.
-    m_dragOffset = Label1->mapTo(this, mouse->position().toPoint());
 }
 
 // Without the window manager's move, the window follows the pointer here.
@@ -443,6 +449,8 @@ void TMainFm::Label1MouseUp() {
 // While the window moves in a drag, or settles after it, the end waits for it to stand still.
 void TMainFm::moveEvent(QMoveEvent *event) {
     QWidget::moveEvent(event);
+    if (m_dragMayGoOn && event->spontaneous())
+        m_dragging = true; // a pause in the drag looked like its end
     if (m_dragging) {
         m_dragSettle->start();
     } else if (m_placeOnceMore && event->spontaneous()) {
@@ -461,7 +469,8 @@ void TMainFm::moveEvent(QMoveEvent *event) {
 void TMainFm::DragSettled() {
     if (!m_dragging)
         return;
-    if (Platform::MouseButtonHeld()) {
+    const bool releaseSeen = !m_systemMove || Platform::SeesReleaseAfterSystemMove();
+    if (releaseSeen && Platform::MouseButtonHeld()) {
         m_dragSettle->start();
         return;
     }
@@ -472,6 +481,7 @@ void TMainFm::DragSettled() {
         return;
     }
     m_dragging = false;
+    m_dragMayGoOn = !releaseSeen;
     m_dragSettle->stop();
     m_chosenPosition = pos();
     Guarded([this] { SaveConfig(); });

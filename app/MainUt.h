@@ -113,6 +113,8 @@ private:
     QPoint m_dragOffset;       // where the digits were grabbed, relative to the window
     bool m_dragging = false;   // from the press until the window stands still on the screen
     bool m_systemMove = false; // the window manager moves the window for this drag
+    // The drag's end was only guessed (the release was not seen): a later move is the same drag.
+    bool m_dragMayGoOn = false;
     // Checks, once the window stops moving, whether the button is still held: a window manager
     // that moves the window may never pass the release on.
     QTimer *m_dragSettle = nullptr;

@@ -202,6 +202,11 @@ bool MouseButtonHeld() {
     return QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
+bool SeesReleaseAfterSystemMove() {
+    return !(QGuiApplication::platformName() == QLatin1String("xcb") &&
+             qEnvironmentVariableIsSet("WAYLAND_DISPLAY"));
+}
+
 #ifdef Q_OS_UNIX
 namespace {
 int signalPipe[2] = {-1, -1};

@@ -27,6 +27,11 @@ void KeepOffTaskbarAtEveryShow(QWidget *window);
 // moves a window for the program may keep the button's release to itself.
 bool MouseButtonHeld();
 
+// Whether MouseButtonHeld can tell the end of a move the window manager runs. Through XWayland it
+// cannot: the compositor keeps the release to itself, and the X server thinks the button held
+// until the pointer next enters one of its windows.
+bool SeesReleaseAfterSystemMove();
+
 // Calls `handler` on the event loop when the program is told to end from outside (SIGTERM,
 // SIGINT, SIGHUP on Unix), never inside the signal handler itself.
 void OnTerminationRequest(std::function<void()> handler);

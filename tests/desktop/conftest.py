@@ -199,6 +199,25 @@ def base_env():
 # X
 
 
+def _own_extension_tables():
+    """python-xlib keeps the extensions' event and error codes in tables shared by every
+    connection; two servers numbering them differently (Xvfb, then XWayland) clash in them."""
+    from Xlib.protocol import display as protocol_display
+    from Xlib.protocol import event as xevent
+    base_init = protocol_display.Display.__init__
+
+    def init(self, *args, **kw):
+        self.extension_major_opcodes = {}
+        self.error_classes = xerror.xerror_class.copy()
+        self.event_classes = xevent.event_class.copy()
+        base_init(self, *args, **kw)
+
+    protocol_display.Display.__init__ = init
+
+
+_own_extension_tables()
+
+
 class XWin:
     """Window facts through python-xlib; every call tolerates windows that have gone."""
 
@@ -681,6 +700,10 @@ class Gnome(Desktop):
         self.x = wait_until(lambda: XWin(self.display, self.env["XAUTHORITY"]), 20, "XWayland answers")
         self.eval("const { Clutter } = imports.gi; global.testPointer = Clutter.get_default_backend()"
                   ".get_default_seat().create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE); 1")
+        # A banner (the shell's own "privileged user" notice, a time-up message) lies over the top
+        # of the screen, above every window, until the pointer leaves it: clicks meant for a window
+        # there would hit it. The tests read notifications from the bus and the message tray.
+        self.eval("Main.messageTray.bannerBlocked = true; 1")
 
     def wrap(self, args, cwd=None):
         # nsenter starts in the shell's folder unless told otherwise.
@@ -790,6 +813,15 @@ class Gnome(Desktop):
     def release(self):
         self.eval("const { Clutter } = imports.gi; global.testPointer.notify_button(GLib.get_monotonic_time(), 1, "
                   "Clutter.ButtonState.RELEASED); 1")
+
+    def escape_shell_menus(self):
+        """Escape as the keyboard gives it: to a menu of the shell itself (the tray icon's), which
+        xdotool's keys, typed into XWayland, never reach."""
+        self.eval("const { Clutter } = imports.gi; if (!global.testKeyboard) global.testKeyboard = "
+                  "Clutter.get_default_backend().get_default_seat().create_virtual_device("
+                  "Clutter.InputDeviceType.KEYBOARD_DEVICE); for (const state of [Clutter.KeyState.PRESSED, "
+                  "Clutter.KeyState.RELEASED]) global.testKeyboard.notify_keyval(GLib.get_monotonic_time(), "
+                  "Clutter.KEY_Escape, state); 1")
 
 
 class GnomeAppIndicator(Gnome):

@@ -88,7 +88,9 @@ def tray_icon_rect(desktop, a):
             "const [w, h] = a.get_transformed_size(); return [Math.round(x), Math.round(y), Math.round(w), "
             "Math.round(h)].join(','); }).join(';')")
         rects = [tuple(int(v) for v in r.split(",")) for r in text.split(";") if r]
-        return rects[0] if rects else None
+        # Two while the icon of a program that ended a moment ago is still there: a click could
+        # hit that one.
+        return rects[0] if len(rects) == 1 else None
     if desktop.name == "xfce":
         return desktop.sni_icon_rect()
     return None
@@ -98,7 +100,7 @@ def tray_icon_rect(desktop, a):
 @pytest.mark.parametrize("button", [1, 3], ids=["left", "right"])
 def test_menu_from_the_tray_at_the_icon(desktop, app, button):
     a = start_shown(app, top=200, left=300)
-    rect = wait_until(lambda: tray_icon_rect(desktop, a), 15, "the tray icon is shown")
+    rect = wait_until(lambda: _steady_icon_rect(desktop, a), 15, "the tray icon is shown")
     ix, iy, iw, ih = rect
     assert iw >= 16 and ih >= 16, f"tray icon {rect}"
     desktop.click(ix + iw // 2, iy + ih // 2, button)
@@ -113,8 +115,19 @@ def test_menu_from_the_tray_at_the_icon(desktop, app, button):
     near = menu["x"] - 60 <= ix + iw and ix <= menu["x"] + menu["w"] + 60 and \
         menu["y"] - 60 <= iy + ih and iy <= menu["y"] + menu["h"] + 60
     desktop.key("Escape")
-    poll(lambda: not a.popups() and not desktop_menus(desktop), 5)
+    if desktop.wayland and desktop_menus(desktop):
+        desktop.escape_shell_menus()
+    closed = poll(lambda: not a.popups() and not desktop_menus(desktop), 5)
     assert near, f"the menu {menu} is not at the icon {rect}"
+    assert closed, "Escape leaves the menu open"
+
+
+def _steady_icon_rect(desktop, a):
+    """The icon's place once it has stopped moving (GNOME's panel slides an icon aside while the
+    icon of a program that just ended leaves it)."""
+    first = tray_icon_rect(desktop, a)
+    time.sleep(0.3)
+    return first if first and first == tray_icon_rect(desktop, a) else None
 
 
 def desktop_menus(desktop):
@@ -153,10 +166,35 @@ def test_drag_past_an_edge_ends_on_screen_and_is_saved(desktop, app, edge):
         assert gx <= 5, f"x {gx}"
     elif edge == "top":
         assert gy <= 40, f"y {gy}"
+        if desktop.wayland:  # mutter keeps a window below its top bar, where it can be grabbed
+            assert gy >= desktop.workarea()[1], f"y {gy}: under the top bar"
     elif edge == "right":
         assert gx + gw >= desktop.width - 5, f"right edge {gx + gw}"
     else:
         assert gy + gh >= desktop.workarea()[1] + desktop.workarea()[3] - 40, f"bottom edge {gy + gh}"
+    assert a.exit() == 0
+    assert saved_place(a) == (gx, gy), f"saved {saved_place(a)}, on screen {gx},{gy}"
+
+
+def test_drag_with_a_pause_ends_where_it_is_let_go(desktop, app):
+    """A drag that stops a while before it goes on past the left edge: where the program cannot
+    see the button (XWayland) the pause looks like the end, and the rest must still count."""
+    a = start_shown(app, top=300, left=500)
+    x, y, w, h = a.geometry()
+    cx, cy = x + w // 2, y + h // 2
+    desktop.drag(cx, cy, cx - 200, cy + 100, steps=6, release=False)
+    try:
+        poll(lambda: a.geometry()[:2] != (x, y) and _settled(a), 10)
+        # The pause: until the program took it for the end, or two seconds where it sees the button.
+        poll(lambda: saved_place(a) == a.geometry()[:2], 2)
+        for i in range(1, 7):
+            desktop.pointer_to(cx - 200 - (cx - 201) * i // 6, cy + 100)
+    finally:
+        desktop.release()
+    moved = poll(lambda: a.on_screen() and a.geometry()[0] <= 5 and _settled(a), 10)
+    desktop.screenshot("dragged-with-a-pause")
+    gx, gy, gw, gh = a.geometry()
+    assert moved, f"let go past the left edge after a pause: window at {gx},{gy} {gw}x{gh}"
     assert a.exit() == 0
     assert saved_place(a) == (gx, gy), f"saved {saved_place(a)}, on screen {gx},{gy}"
 
