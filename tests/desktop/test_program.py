@@ -143,6 +143,7 @@ def test_drag_without_the_window_managers_limit(icewm_factory, app):
     desk = icewm_factory("icewm-no-limit", "LimitPosition=0\n")
     a = app(desk=desk)
     a.wait_window()
+    wait_until(a.drawn, 10, "the digits are drawn")
     a.drag_to(400, 300)
     wait_until(lambda: a.at(400, 300), 5, "at 400,300")
     x, y, w, h = a.geometry()
@@ -307,6 +308,7 @@ def test_settings_read_only_places(desktop, app, tmp_path):
     prefix = as_nobody(tmp_path, base / "home", base / "home/.config")
     b = app(folder=base / "app", prefix=prefix)
     b.wait_window()
+    wait_until(b.drawn, 10, "the digits are drawn")  # a press before that may find no window yet
     user = base / "home/.config/countdown-timer"
     assert (user / "language.ini").stat().st_size == 1716
     assert b.title() == "倒计时器"
