@@ -476,15 +476,18 @@ def run(options, work, events, env_with, env_without, notices, desktop_pids, fig
     if peer:
         memory["peer"] = (desktop_pss_mib(peer.pid, desktop_pids), kernel_figures_mib(peer.pid))
 
-    window = options.cpu_seconds
-    shown = counters(main.pid)
-    peer_start = counters(peer.pid) if peer else None
-    # Nothing else starts or opens meanwhile: every window that comes or goes changes the
-    # desktop's properties, which wakes every Qt program on it.
-    time.sleep(window)
-    figures["shown"] = rates(main.pid, shown)
-    if peer:
-        figures["peer shown"] = rates(peer.pid, peer_start)
+    def measure(name, seconds):
+        """CPU and wake-ups of ours (and the peer's) over the next `seconds`."""
+        ours = counters(main.pid)
+        peer_start = counters(peer.pid) if peer else None
+        # Nothing else starts or opens meanwhile: every window that comes or goes changes the
+        # desktop's properties, which wakes every Qt program on it.
+        time.sleep(seconds)
+        figures[name] = rates(main.pid, ours)
+        if peer:
+            figures[f"peer {name}"] = rates(peer.pid, peer_start)
+
+    measure("shown", options.cpu_seconds)
 
     main.menu(2, events)  # Pause
     time.sleep(2)
@@ -494,12 +497,7 @@ def run(options, work, events, env_with, env_without, notices, desktop_pids, fig
     main.menu(3, events)  # Resume
     main.menu(6, events)  # Hide
     time.sleep(2)
-    hidden = counters(main.pid)
-    peer_start = counters(peer.pid) if peer else None
-    time.sleep(window)
-    figures["hidden"] = rates(main.pid, hidden)
-    if peer:
-        figures["peer hidden"] = rates(peer.pid, peer_start)
+    measure("hidden", options.cpu_seconds)
 
     # The long runs' alerts.
     ends = {}
