@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QStyle>
 #include <QTextLayout>
 
@@ -98,9 +99,14 @@ void DigitsLabel::setText(const QString &text) {
         Invalidate();
         return;
     }
+    QRegion changed;
     for (qsizetype cell = 0; cell < m_cellGlyphs.size(); ++cell)
         if (m_cellGlyphs[cell] != oldGlyphs[cell] || m_cellPositions[cell] != oldPositions[cell])
-            update(m_cellColumns[cell].united(oldColumns[cell]));
+            changed += m_cellColumns[cell].united(oldColumns[cell]);
+    // Painted at once rather than posted: a posted update would wake the event loop a second
+    // time for every change, and the digits change once a second.
+    if (!changed.isEmpty())
+        repaint(changed);
 }
 
 void DigitsLabel::Invalidate() {
