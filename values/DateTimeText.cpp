@@ -69,14 +69,31 @@ long long MillisecondsOfDay(TDateTime value) {
     return ((ms % MsPerDay) + MsPerDay) % MsPerDay;
 }
 
+namespace {
+// "HH:MM:SS" written at `at`; built by hand because it runs every second and a printf-style
+// format costs many times as much.
+void WriteHms(char16_t *at, TDateTime value) {
+    const long long seconds = MillisecondsOfDay(value) / 1000;
+    const int parts[] = {int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60)};
+    for (int part = 0; part < 3; ++part, at += 3) {
+        at[0] = char16_t(u'0' + parts[part] / 10);
+        at[1] = char16_t(u'0' + parts[part] % 10);
+        if (part < 2)
+            at[2] = u':';
+    }
+}
+} // namespace
+
 QString FormatDigits(TDateTime value) {
-    return u' ' + FormatHms(value) + u' ';
+    char16_t text[] = u" HH:MM:SS ";
+    WriteHms(text + 1, value);
+    return QString::fromUtf16(text, 10);
 }
 
 QString FormatHms(TDateTime value) {
-    const long long seconds = MillisecondsOfDay(value) / 1000;
-    return QString::asprintf("%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
-                             seconds % 60);
+    char16_t text[] = u"HH:MM:SS";
+    WriteHms(text, value);
+    return QString::fromUtf16(text, 8);
 }
 
 std::optional<TDateTime> ParseDateTime(QStringView text) {
