@@ -349,9 +349,10 @@ void TMainFm::Timer1Timer() {
         if (!isVisible() && m_keepReachable->CheckNow())
             return;
         const TTickResult tick = FCountdown.Tick();
-        Label1->setText(tick.Text);
+        // The alert goes out before the digits are painted, which would only delay it.
         if (tick.Notify)
             TrayIcon1->ShowBalloon(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
+        Label1->setText(tick.Text);
         const TColor color = FDisplayFont.Color;
         SetDigitsColor(tick.Inverse ? InverseColor(color) : color);
     });

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "app/TrayIcon.h"
 
-#include <QApplication>
+#include "app/TrayBalloon.h"
+
 #include <QCursor>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QScreen>
-#include <QStyle>
 
 QPoint TrayMenuPosition(const QRect &icon, const QPoint &pointer, const QRect &screen) {
     if (!icon.isValid())
@@ -46,7 +45,7 @@ void TrayIcon::Show() {
     // Whether a notification service runs is learnt now, long before any time-up.
     connect(&m_notification, &DesktopNotification::serviceKnown, this, [this] {
         if (!m_notification.Running())
-            WarmUpBalloon();
+            PrepareOwnBalloon(m_balloonTitle, m_balloonText);
     });
     m_notification.Start();
     if (!m_balloonTitle.isNull())
@@ -65,6 +64,8 @@ void TrayIcon::PrepareBalloon(const QString &title, const QString &text, int sec
     m_balloonSeconds = seconds;
     if (m_icon)
         m_notification.Prepare(title, text, seconds);
+    if (m_balloon)
+        m_balloon->Prepare(title, text);
 }
 
 // A service that the bus would start is used too when there is no tray for a balloon.
@@ -78,22 +79,16 @@ TrayIcon::AlertRoute TrayIcon::ShowBalloon(const QString &title, const QString &
     if (UseNotification() && m_notification.Send(title, text, seconds)) {
         route = AlertRoute::Notification;
     } else if (m_icon) {
-        m_icon->showMessage(title, NoticeBody(text), QSystemTrayIcon::Information, seconds * 1000);
+        PrepareOwnBalloon(title, text);
+        m_balloon->ShowAt(m_icon->geometry(), seconds * 1000);
         route = AlertRoute::Balloon;
     }
     emit balloonShown(title, text);
     return route;
 }
 
-// Qt builds its balloon on the spot: the theme's information icon and the text's fonts are
-// looked up here beforehand, so that the balloon is not late at time-up.
-void TrayIcon::WarmUpBalloon() {
-    const int iconSize = 18; // the size Qt's balloon draws its icon at
-    QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(iconSize);
-    QLabel text(m_balloonTitle + QLatin1Char('\n') + NoticeBody(m_balloonText));
-    text.setWordWrap(true);
-    text.heightForWidth(300);
-    QFont bold = text.font();
-    bold.setBold(true);
-    QFontMetrics(bold).boundingRect(m_balloonTitle);
+void TrayIcon::PrepareOwnBalloon(const QString &title, const QString &text) {
+    if (!m_balloon)
+        m_balloon = std::make_unique<TrayBalloon>();
+    m_balloon->Prepare(title, text);
 }

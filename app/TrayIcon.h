@@ -12,6 +12,7 @@
 #include <memory>
 
 class QMenu;
+class TrayBalloon;
 
 // Where the tray menu opens: at the icon the tray reports, below it on a panel in the upper half
 // of the screen and above it in the lower half; at the pointer when the tray reports no place.
@@ -48,12 +49,14 @@ signals:
 
 private:
     bool UseNotification() const;
-    void WarmUpBalloon();
+    // Builds the balloon for desktops without a notification service ahead of its alert.
+    void PrepareOwnBalloon(const QString &title, const QString &text);
 
     QIcon m_picture;
     QMenu *m_menu;
     QString m_hint; // the tooltip, kept until the icon exists
     std::unique_ptr<QSystemTrayIcon> m_icon;
+    std::unique_ptr<TrayBalloon> m_balloon;
     DesktopNotification m_notification;
     QString m_balloonTitle, m_balloonText; // what the next alert says, once known
     int m_balloonSeconds = 10;

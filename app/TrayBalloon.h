@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+// Where a balloon of `size` stands by the tray icon: above an icon in the lower half of the
+// screen, below one in the upper half, its right edge a little right of the icon's centre, and
+// always inside `screen`; in the screen's lower right corner when the tray reports no place.
+QPoint BalloonPosition(const QRect &icon, const QSize &size, const QRect &screen);
+
+// The time-up balloon at the tray icon, for desktops with a tray but no notification service.
+// Qt's own balloon is built only when it is asked for, which made the alert tens of
+// milliseconds late; this one is built and laid out as soon as its text is known, so that the
+// alert only has to show it. A click or its time closes it.
+class TrayBalloon : public QWidget {
+    Q_OBJECT
+public:
+    TrayBalloon();
+
+    // Sets the text and builds the window, unshown. `body` may begin and end with carriage
+    // returns, which are not shown.
+    void Prepare(const QString &title, const QString &body);
+    // Shows the balloon by `icon` (global coordinates) for `milliseconds`, replacing the one on
+    // screen.
+    void ShowAt(const QRect &icon, int milliseconds);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QLabel *m_title;
+    QLabel *m_body;
+    QString m_text; // the body as given
+    QTimer m_close;
+};
