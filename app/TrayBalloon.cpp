@@ -39,8 +39,11 @@ QPoint BalloonPosition(const QRect &icon, const QSize &size, const QRect &screen
     return at;
 }
 
-TrayBalloon::TrayBalloon() : QWidget(nullptr, Qt::ToolTip) {
-    winId(); // the window exists beforehand; showing it then only maps it
+// A tool tip is always on top; said outright, because Qt's X11 window would otherwise be made
+// again at its first show for the flag it adds itself, and that is the slow part of showing.
+TrayBalloon::TrayBalloon()
+    : QWidget(nullptr, Qt::ToolTip | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint |
+                           Qt::BypassWindowManagerHint) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setPalette(QToolTip::palette());
     setBackgroundRole(QPalette::ToolTipBase);
@@ -76,24 +79,33 @@ TrayBalloon::TrayBalloon() : QWidget(nullptr, Qt::ToolTip) {
 
     m_close.setSingleShot(true);
     connect(&m_close, &QTimer::timeout, this, &QWidget::hide);
+    winId(); // the window exists beforehand; showing it then only maps it
 }
 
 void TrayBalloon::Prepare(const QString &title, const QString &body) {
-    if (winId() && title == m_title->text() && body == m_text)
+    if (title == m_title->text() && body == m_text)
         return;
     m_text = body;
     m_title->setText(title);
     m_body->setText(NoticeBody(body));
-    ensurePolished();
     adjustSize();
+    // A hidden widget gets its layout's move and resize events, and so do its parts, at its
+    // next show; they are sent now, with nothing put on screen, so that the alert only maps it.
+    setAttribute(Qt::WA_DontShowOnScreen);
+    show();
+    hide();
+    setAttribute(Qt::WA_DontShowOnScreen, false);
 }
 
-void TrayBalloon::ShowAt(const QRect &icon, int milliseconds) {
+void TrayBalloon::Place(const QRect &icon) {
     const QScreen *screen = icon.isValid() ? QGuiApplication::screenAt(icon.center()) : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen)
         move(BalloonPosition(icon, size(), screen->availableGeometry()));
+}
+
+void TrayBalloon::Popup(int milliseconds) {
     show();
     raise();
     m_close.start(milliseconds);

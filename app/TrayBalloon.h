@@ -23,12 +23,13 @@ class TrayBalloon : public QWidget {
 public:
     TrayBalloon();
 
-    // Sets the text and builds the window, unshown. `body` may begin and end with carriage
+    // Sets the text and lays the balloon out, unshown. `body` may begin and end with carriage
     // returns, which are not shown.
     void Prepare(const QString &title, const QString &body);
-    // Shows the balloon by `icon` (global coordinates) for `milliseconds`, replacing the one on
-    // screen.
-    void ShowAt(const QRect &icon, int milliseconds);
+    // Puts the balloon by `icon` (global coordinates; invalid when the tray reports no place).
+    void Place(const QRect &icon);
+    // Shows it for `milliseconds`, or that long again when it is on screen.
+    void Popup(int milliseconds);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -80,7 +80,9 @@ TrayIcon::AlertRoute TrayIcon::ShowBalloon(const QString &title, const QString &
         route = AlertRoute::Notification;
     } else if (m_icon) {
         PrepareOwnBalloon(title, text);
-        m_balloon->ShowAt(m_icon->geometry(), seconds * 1000);
+        m_balloon->Popup(seconds * 1000);
+        // Where the icon is now: asking the tray waits for the X server, so it comes after.
+        m_balloon->Place(m_icon->geometry());
         route = AlertRoute::Balloon;
     }
     emit balloonShown(title, text);
@@ -88,7 +90,10 @@ TrayIcon::AlertRoute TrayIcon::ShowBalloon(const QString &title, const QString &
 }
 
 void TrayIcon::PrepareOwnBalloon(const QString &title, const QString &text) {
-    if (!m_balloon)
+    if (!m_balloon) {
         m_balloon = std::make_unique<TrayBalloon>();
+        m_balloon->Prepare(title, text);
+        m_balloon->Place(m_icon ? m_icon->geometry() : QRect());
+    }
     m_balloon->Prepare(title, text);
 }

@@ -1,15 +1,34 @@
 // SPDX-License-Identifier: MIT
 #include "app/DesktopNotification.h"
 #include "app/KeepReachable.h"
+#include "app/TrayBalloon.h"
 #include "app/TrayIcon.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
 namespace {
+
+// The program's own balloons, shown or not.
+QList<TrayBalloon *> Balloons() {
+    QList<TrayBalloon *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *balloon = qobject_cast<TrayBalloon *>(widget))
+            found.append(balloon);
+    return found;
+}
+
+QStringList Texts(const QWidget *widget) {
+    QStringList texts;
+    for (const QLabel *label : widget->findChildren<QLabel *>())
+        if (!label->text().isEmpty())
+            texts.append(label->text());
+    return texts;
+}
 
 // Set by fake_notification_service.py, which runs this test beside a notification service of its
 // own on a private session bus and checks the calls it received.
@@ -27,6 +46,8 @@ private slots:
     void notifyArgumentsNameTheProgramAndAskForNormalUrgency();
     void noServiceFallsBackToTheBalloon();
     void serviceGetsTheAlertAndEachReplacesTheLast();
+    void balloonStandsByTheIcon_data();
+    void balloonStandsByTheIcon();
     void trayMenuOpensAtTheIcon_data();
     void trayMenuOpensAtTheIcon();
     void hiddenWindowComesBackWhenTheTrayGoes();
@@ -89,16 +110,49 @@ void TestNotification::noServiceFallsBackToTheBalloon() {
         QSKIP("a notification service runs");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
+    tray.PrepareBalloon(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
     QSignalSpy alerts(&tray, &TrayIcon::balloonShown);
     // Before the tray icon exists there is nothing to show a balloon at.
     QCOMPARE(tray.ShowBalloon(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
              TrayIcon::AlertRoute::None);
     tray.Show();
     QVERIFY(!tray.Notification().Running());
+    // Once it is known that no service runs, the balloon is built and waits, unshown.
+    QTRY_COMPARE_WITH_TIMEOUT(Balloons().size(), 1, 10000);
+    TrayBalloon *balloon = Balloons().at(0);
+    QVERIFY(!balloon->isVisible());
     QCOMPARE(tray.ShowBalloon(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
              TrayIcon::AlertRoute::Balloon);
+    QVERIFY(balloon->isVisible());
+    QCOMPARE(Texts(balloon), QStringList({QStringLiteral("T"), QStringLiteral("x")}));
     QCOMPARE(alerts.count(), 2);
     QCOMPARE(alerts.at(1).at(1).toString(), QStringLiteral("\rx\r\r"));
+
+    // Another alert replaces the text of the balloon on screen; a click closes it.
+    QCOMPARE(tray.ShowBalloon(QStringLiteral("T"), QStringLiteral("y\r"), 10),
+             TrayIcon::AlertRoute::Balloon);
+    QCOMPARE(Balloons(), QList<TrayBalloon *>({balloon}));
+    QCOMPARE(Texts(balloon), QStringList({QStringLiteral("T"), QStringLiteral("y")}));
+    QTest::mouseClick(balloon, Qt::LeftButton);
+    QVERIFY(!balloon->isVisible());
+}
+
+void TestNotification::balloonStandsByTheIcon_data() {
+    QTest::addColumn<QRect>("icon");
+    QTest::addColumn<QPoint>("expected");
+    // The screen is 1280 x 1024; the balloon 200 x 60, its right edge 8 px right of the icon's
+    // centre and 8 px clear of the icon.
+    QTest::newRow("panel at the bottom: above") << QRect(1200, 1000, 22, 22) << QPoint(1018, 932);
+    QTest::newRow("panel at the top: below") << QRect(1200, 2, 22, 22) << QPoint(1018, 32);
+    QTest::newRow("icon at the left: kept on screen") << QRect(2, 1000, 22, 22) << QPoint(0, 932);
+    QTest::newRow("icon at the right edge") << QRect(1270, 1000, 10, 10) << QPoint(1080, 932);
+    QTest::newRow("no place reported: lower right corner") << QRect() << QPoint(1072, 956);
+}
+
+void TestNotification::balloonStandsByTheIcon() {
+    QFETCH(QRect, icon);
+    QFETCH(QPoint, expected);
+    QCOMPARE(BalloonPosition(icon, QSize(200, 60), QRect(0, 0, 1280, 1024)), expected);
 }
 
 void TestNotification::serviceGetsTheAlertAndEachReplacesTheLast() {
