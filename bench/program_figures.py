@@ -22,7 +22,6 @@ import threading
 import time
 
 PAGE = os.sysconf("SC_PAGE_SIZE")
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 # Qt's menu window is typed as a normal window; its tray balloon as a tooltip.
 MENU = ("NORMAL", "POPUP_MENU", "DROPDOWN_MENU")
 BALLOON = ("TOOLTIP",)
@@ -172,9 +171,16 @@ def read_notices(path, after, pid):
 # ---------------------------------------------------------------------------------------------
 # Per-process counters.
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+    """Time on a processor, all threads, to the nanosecond (the scheduler's own count): utime and
+    stime come in 10 ms ticks, and a counting minute is only a few of them."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+                total += int(stat.read().split()[0])
+        except FileNotFoundError:
+            pass  # a thread that ended meanwhile
+    return total / 1e9
 
 
 def voluntary_switches(pid):
@@ -324,7 +330,7 @@ def main():
     parser.add_argument("--desktop-pids", help="Xvfb's and the window manager's, comma-separated")
     parser.add_argument("--peer", action="store_true")
     parser.add_argument("--long", action="store_true")
-    parser.add_argument("--cpu-seconds", type=int, default=60)
+    parser.add_argument("--cpu-seconds", type=int, default=120)
     parser.add_argument("--end-runs", default="120,300", help="lengths of the end-error runs (s)")
     parser.add_argument("--notifier", help=argparse.SUPPRESS)
     options = parser.parse_args()
@@ -548,8 +554,9 @@ def report(options, startup, peer_first_kind, memory, figures, alerts, ends, tic
         "{Pss:.1f} / {Rss:.1f}".format(**memory["peer"][1]) if "peer" in memory else None)
     for state in ("shown", "hidden"):
         peer_cpu, _ = figures.get(f"peer {state}", (None, None))
-        row(f"CPU per counting minute, window {state} (s)", f"{figures[state][0]:.3f}",
-            fmt(peer_cpu, "{:.3f}") if options.peer else None, ratio(figures[state][0], peer_cpu))
+        row(f"CPU per counting minute, window {state} (ms)", f"{figures[state][0] * 1000:.1f}",
+            fmt(None if peer_cpu is None else peer_cpu * 1000, "{:.1f}") if options.peer else None,
+            ratio(figures[state][0], peer_cpu))
     for state in ("shown", "hidden"):
         _, peer_wakeups = figures.get(f"peer {state}", (None, None))
         row(f"wake-ups per second, counting, {state}", f"{figures[state][1]:.2f}",
