@@ -32,6 +32,10 @@ bool MouseButtonHeld();
 // until the pointer next enters one of its windows.
 bool SeesReleaseAfterSystemMove();
 
+// Hands the heap pages that start-up used and freed back to the system (glibc keeps them for
+// reuse otherwise), about half a megabyte for a program that then runs for hours.
+void ReturnFreedMemory();
+
 // Calls `handler` on the event loop when the program is told to end from outside (SIGTERM,
 // SIGINT, SIGHUP on Unix), never inside the signal handler itself.
 void OnTerminationRequest(std::function<void()> handler);

@@ -8,10 +8,13 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <cstdlib>
 
 namespace {
+
+constexpr int StartUpSettles = 3000; // ms after the digits are first on screen
 
 // The program whose settings are kept if the process is ended by exit() from inside a library:
 // Qt does that when the connection to the display is lost.
@@ -27,7 +30,11 @@ void SaveAtExit() {
 Program::Program(const QString &profileFolder)
     : m_mainFm(std::make_unique<TMainFm>(profileFolder)) {
     TMainFm &mainFm = *m_mainFm;
-    connect(&mainFm, &TMainFm::firstShown, this, [this] { m_mainFm->TrayIcon1->Show(); });
+    connect(&mainFm, &TMainFm::firstShown, this, [this] {
+        m_mainFm->TrayIcon1->Show();
+        // By then the tray and the notification service have answered and start-up is over.
+        QTimer::singleShot(StartUpSettles, this, &Platform::ReturnFreedMemory);
+    });
     connect(&mainFm, &TMainFm::setTimeRequested, this, [this] { ShowDialog(&SetTimeFm()); });
     connect(&mainFm, &TMainFm::optionsRequested, this, [this] { ShowDialog(&OptionsFm()); });
 
