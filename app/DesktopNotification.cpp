@@ -64,12 +64,12 @@ void DesktopNotification::Start() {
         return;
     m_started = true;
 #ifndef COUNTDOWN_HAVE_DBUS
-    emit serviceKnown();
+    MarkKnown();
 #else
     QDBusConnection bus = QDBusConnection::sessionBus();
     m_connected = bus.isConnected();
     if (!m_connected) {
-        emit serviceKnown();
+        MarkKnown();
         return;
     }
     // Follows the service coming and going, so that a later time-up takes the right way.
@@ -95,11 +95,16 @@ void DesktopNotification::Start() {
     };
     ask(QStringLiteral("NameHasOwner"), {Service}, [this](const QVariant &owned) {
         SetRunning(owned.toBool());
-        emit serviceKnown();
+        MarkKnown();
     });
     ask(QStringLiteral("ListActivatableNames"), {},
         [this](const QVariant &names) { m_activatable = names.toStringList().contains(Service); });
 #endif
+}
+
+void DesktopNotification::MarkKnown() {
+    m_known = true;
+    emit serviceKnown();
 }
 
 void DesktopNotification::SetRunning(bool running) {

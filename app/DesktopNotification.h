@@ -37,6 +37,8 @@ public:
     // Connects to the session bus and starts following whether a service is there; the answers
     // come later. Does nothing the second time.
     void Start();
+    // Whether a service runs has been learnt (serviceKnown was sent).
+    bool Known() const { return m_known; }
     // A service is running now.
     bool Running() const { return m_running; }
     // The bus would start a service on the first call.
@@ -57,9 +59,11 @@ signals:
     void serviceKnown();
 
 private:
+    void MarkKnown();
     void SetRunning(bool running);
 
     bool m_started = false;
+    bool m_known = false;       // serviceKnown was sent
     bool m_connected = false;   // the session bus is reachable
     bool m_running = false;     // the service's name has an owner
     bool m_activatable = false; // the bus can start the service

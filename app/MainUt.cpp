@@ -36,6 +36,8 @@ const QString SampleDigits = QStringLiteral(" 00:00:00 ");
 constexpr qsizetype MessageLimit = 300;
 // The time-up alert: how long it stays, and its text framed by line breaks as the program words it.
 const int TimeUpSeconds = 10;
+// How long before the time-up what the alert needs is made ready.
+constexpr long long AlertLeadSeconds = 10;
 QString TimeUpText(const QString &message) {
     return QLatin1Char('\r') + message + QStringLiteral("\r\r");
 }
@@ -355,6 +357,8 @@ void TMainFm::Timer1Timer() {
         Label1->setText(tick.Text);
         const TColor color = FDisplayFont.Color;
         SetDigitsColor(tick.Inverse ? InverseColor(color) : color);
+        if (!FCountdown.FTimeUp && SecondsAfterAnchor(FCountdown.FRemaining) < AlertLeadSeconds)
+            TrayIcon1->ReadyAlert();
     });
 }
 

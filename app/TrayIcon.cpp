@@ -44,8 +44,8 @@ void TrayIcon::Show() {
     m_icon->show();
     // Whether a notification service runs is learnt now, long before any time-up.
     connect(&m_notification, &DesktopNotification::serviceKnown, this, [this] {
-        if (!m_notification.Running())
-            PrepareOwnBalloon(m_balloonTitle, m_balloonText);
+        if (m_alertSoon)
+            ReadyAlert();
     });
     m_notification.Start();
     if (!m_balloonTitle.isNull())
@@ -87,6 +87,13 @@ TrayIcon::AlertRoute TrayIcon::ShowBalloon(const QString &title, const QString &
     }
     emit balloonShown(title, text);
     return route;
+}
+
+void TrayIcon::ReadyAlert() {
+    m_alertSoon = true;
+    if (m_balloon || !m_icon || !m_notification.Known() || UseNotification())
+        return;
+    PrepareOwnBalloon(m_balloonTitle, m_balloonText);
 }
 
 void TrayIcon::PrepareOwnBalloon(const QString &title, const QString &text) {

@@ -37,6 +37,9 @@ public:
     const QString &Hint() const { return m_hint; }
     // Readies the alert for this text, so that at time-up only the call goes out.
     void PrepareBalloon(const QString &title, const QString &text, int seconds);
+    // The alert is due within seconds: the balloon, where there is no notification service, is
+    // built now rather than at start, for its window and the fonts of its text take megabytes.
+    void ReadyAlert();
     // Tells the user through the desktop's notification service where one runs, else by a
     // balloon at the tray icon; either replaces the alert still on screen. The text may begin and
     // end with carriage returns, which neither shows.
@@ -60,4 +63,5 @@ private:
     DesktopNotification m_notification;
     QString m_balloonTitle, m_balloonText; // what the next alert says, once known
     int m_balloonSeconds = 10;
+    bool m_alertSoon = false; // ReadyAlert was called
 };

@@ -4,9 +4,11 @@
 #include "app/DigitsLabel.h"
 #include "app/MainUt.h"
 #include "app/SecondTicker.h"
+#include "app/TrayBalloon.h"
 #include "app/TrayIcon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,6 +83,7 @@ QSize PrimaryScreenSize() {
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void menuHoldsTheCommandsInOrder();
     void windowIsABorderlessToolAboveOthers();
 
@@ -91,6 +94,7 @@ private slots:
 
     void trayHintLagsTheDigitsByOneTick();
     void oneBalloonPerTimeUp();
+    void balloonIsBuiltSecondsBeforeItsAlert();
     void noTimeAtAllGivesOneBalloonOverRestarts();
 
     void countingTicksShowTheFontColour();
@@ -204,6 +208,11 @@ void TestMainWindow::trayHintLagsTheDigitsByOneTick() {
     QCOMPARE(w->Label1->text(), QStringLiteral(" 00:00:05 "));
 }
 
+// No session bus: the alert takes the balloon's way whatever runs on this machine.
+void TestMainWindow::initTestCase() {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/countdown-test-bus");
+}
+
 void TestMainWindow::oneBalloonPerTimeUp() {
     const auto w = ShownWindow(2);
     QSignalSpy balloons(w->TrayIcon1, &TrayIcon::balloonShown);
@@ -219,6 +228,23 @@ void TestMainWindow::oneBalloonPerTimeUp() {
     QCOMPARE(balloons.count(), 1);
     Tick(*w, 5);
     QCOMPARE(balloons.count(), 2);
+}
+
+void TestMainWindow::balloonIsBuiltSecondsBeforeItsAlert() {
+    const auto w = ShownWindow(14);
+    w->TrayIcon1->Show();
+    const auto balloon = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<TrayBalloon *>(widget))
+                return found;
+        return static_cast<TrayBalloon *>(nullptr);
+    };
+    Tick(*w, 4); // 10 s left
+    QVERIFY(!balloon());
+    Tick(*w); // 9 s left
+    QVERIFY(balloon() && !balloon()->isVisible());
+    Tick(*w, 10);
+    QVERIFY(balloon()->isVisible());
 }
 
 void TestMainWindow::noTimeAtAllGivesOneBalloonOverRestarts() {

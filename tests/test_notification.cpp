@@ -117,7 +117,11 @@ void TestNotification::noServiceFallsBackToTheBalloon() {
              TrayIcon::AlertRoute::None);
     tray.Show();
     QVERIFY(!tray.Notification().Running());
-    // Once it is known that no service runs, the balloon is built and waits, unshown.
+    // Nothing is built at start; once the alert is near and no service is known to run, the
+    // balloon is built and waits, unshown.
+    QTest::qWait(0);
+    QVERIFY(Balloons().isEmpty());
+    tray.ReadyAlert();
     QTRY_COMPARE_WITH_TIMEOUT(Balloons().size(), 1, 10000);
     TrayBalloon *balloon = Balloons().at(0);
     QVERIFY(!balloon->isVisible());
