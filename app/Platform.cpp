@@ -46,15 +46,44 @@ void ReturnFreedMemory() {
 #ifdef COUNTDOWN_HAVE_X11
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t *connection, const char *name) {
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
+// The atoms used here, interned together the first time they are needed: all the requests go
+// out before the first answer is read, one round trip to the server instead of one each.
+struct KnownAtoms {
+    xcb_atom_t state, skipTaskbar, wmCheck, wmName, windowType, typeUtility, typeNormal;
+};
+
+const KnownAtoms &Atoms(xcb_connection_t *connection) {
+    static const KnownAtoms atoms = [connection] {
+        const char *const names[] = {"_NET_WM_STATE",
+                                     "_NET_WM_STATE_SKIP_TASKBAR",
+                                     "_NET_SUPPORTING_WM_CHECK",
+                                     "_NET_WM_NAME",
+                                     "_NET_WM_WINDOW_TYPE",
+                                     "_NET_WM_WINDOW_TYPE_UTILITY",
+                                     "_NET_WM_WINDOW_TYPE_NORMAL"};
+        constexpr int count = sizeof(names) / sizeof(names[0]);
+        xcb_intern_atom_cookie_t cookies[count];
+        for (int i = 0; i < count; ++i)
+            cookies[i] =
+                xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(names[i])), names[i]);
+        xcb_atom_t values[count];
+        for (int i = 0; i < count; ++i) {
+            xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+            values[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            free(reply);
+        }
+        return KnownAtoms{values[0], values[1], values[2], values[3],
+                          values[4], values[5], values[6]};
+    }();
+    return atoms;
 }
 
+// The root window above `window`: with one X screen, the one the connection set-up names, which
+// costs no round trip; else asked of the server.
 xcb_window_t RootOf(xcb_connection_t *connection, xcb_window_t window) {
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    if (screens.rem == 1)
+        return screens.data->root;
     const auto cookie = xcb_get_geometry(connection, window);
     xcb_get_geometry_reply_t *reply = xcb_get_geometry_reply(connection, cookie, nullptr);
     const xcb_window_t root = reply ? reply->root : xcb_window_t(XCB_WINDOW_NONE);
@@ -66,8 +95,8 @@ xcb_window_t RootOf(xcb_connection_t *connection, xcb_window_t window) {
 // which the window manager reads when it maps it (Qt merges its own states into it), and by a
 // message to the root window once it is mapped.
 void AddSkipTaskbarState(xcb_connection_t *connection, xcb_window_t window, bool mapped) {
-    const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
-    const xcb_atom_t skipTaskbar = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t state = Atoms(connection).state;
+    const xcb_atom_t skipTaskbar = Atoms(connection).skipTaskbar;
     if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE)
         return;
     if (!mapped) {
@@ -105,12 +134,11 @@ uint32_t FirstValue(xcb_connection_t *connection, xcb_window_t window, xcb_atom_
 bool WindowManagerIsWeston(xcb_connection_t *connection, xcb_window_t window) {
     static const bool weston = [connection, window] {
         const xcb_window_t root = RootOf(connection, window);
-        const xcb_window_t check =
-            FirstValue(connection, root, Atom(connection, "_NET_SUPPORTING_WM_CHECK"));
+        const xcb_window_t check = FirstValue(connection, root, Atoms(connection).wmCheck);
         if (check == XCB_NONE)
             return false;
-        const auto cookie = xcb_get_property(connection, 0, check, Atom(connection, "_NET_WM_NAME"),
-                                             XCB_ATOM_ANY, 0, 64);
+        const auto cookie =
+            xcb_get_property(connection, 0, check, Atoms(connection).wmName, XCB_ATOM_ANY, 0, 64);
         xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
         const QByteArray name =
             reply ? QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
@@ -128,10 +156,10 @@ bool WindowManagerIsWeston(xcb_connection_t *connection, xcb_window_t window) {
 void DeclareNormalForWeston(xcb_connection_t *connection, xcb_window_t window) {
     if (!WindowManagerIsWeston(connection, window))
         return;
-    const xcb_atom_t type = Atom(connection, "_NET_WM_WINDOW_TYPE");
-    if (FirstValue(connection, window, type) != Atom(connection, "_NET_WM_WINDOW_TYPE_UTILITY"))
+    const xcb_atom_t type = Atoms(connection).windowType;
+    if (FirstValue(connection, window, type) != Atoms(connection).typeUtility)
         return;
-    const xcb_atom_t normal = Atom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
+    const xcb_atom_t normal = Atoms(connection).typeNormal;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, type, XCB_ATOM_ATOM, 32, 1,
                         &normal);
     xcb_flush(connection);
