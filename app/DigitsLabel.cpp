@@ -103,9 +103,14 @@ void DigitsLabel::setText(const QString &text) {
     for (qsizetype cell = 0; cell < m_cellGlyphs.size(); ++cell)
         if (m_cellGlyphs[cell] != oldGlyphs[cell] || m_cellPositions[cell] != oldPositions[cell])
             changed += m_cellColumns[cell].united(oldColumns[cell]);
+    if (changed.isEmpty())
+        return;
     // Painted at once rather than posted: a posted update would wake the event loop a second
-    // time for every change, and the digits change once a second.
-    if (!changed.isEmpty())
+    // time for every change, and the digits change once a second. A whole repaint already
+    // waiting (a new colour) takes the change with it, so both reach the screen together.
+    if (m_wholePending)
+        update(changed);
+    else
         repaint(changed);
 }
 
@@ -114,6 +119,11 @@ void DigitsLabel::Invalidate() {
     m_cellGlyphs.clear();
     m_cellPositions.clear();
     m_cellColumns.clear();
+    UpdateWhole();
+}
+
+void DigitsLabel::UpdateWhole() {
+    m_wholePending = isVisible();
     update();
 }
 
@@ -127,7 +137,7 @@ void DigitsLabel::changeEvent(QEvent *event) {
         break;
     case QEvent::PaletteChange:
     case QEvent::EnabledChange:
-        update();
+        UpdateWhole();
         break;
     default:
         break;
@@ -147,7 +157,7 @@ bool DigitsLabel::event(QEvent *event) {
 void DigitsLabel::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (m_stale)
-        update();
+        UpdateWhole();
 }
 
 void DigitsLabel::resizeEvent(QResizeEvent *event) {
@@ -237,6 +247,8 @@ bool DigitsLabel::LayoutFromTable() {
 }
 
 void DigitsLabel::paintEvent(QPaintEvent *event) {
+    if ((QRegion(rect()) - event->region()).isEmpty())
+        m_wholePending = false;
     QPainter painter(this);
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
     const bool fromTable = !m_stale ? !m_cellGlyphs.isEmpty() || m_text.isEmpty()

@@ -38,14 +38,17 @@ private:
         qreal inkLeft = 0, inkRight = 0; // ink extent from the pen position
     };
     void Invalidate();
+    // Asks for the whole widget to be painted on the next turn of the event loop.
+    void UpdateWhole();
     void LearnFont();
     // Places m_text's glyphs from the table; false when the text or the font needs shaping.
     bool LayoutFromTable();
 
     QString m_text;
-    bool m_stale = true;       // the positions are not those of m_text at the current font or size
-    bool m_fontKnown = false;  // m_glyphs holds the current font's characters
-    bool m_shapeAlone = false; // the font shapes each character the same whatever its neighbours
+    bool m_stale = true; // the positions are not those of m_text at the current font or size
+    bool m_wholePending = false; // a repaint of the whole widget is asked for and not yet done
+    bool m_fontKnown = false;    // m_glyphs holds the current font's characters
+    bool m_shapeAlone = false;   // the font shapes each character the same whatever its neighbours
     QRawFont m_rawFont;
     QHash<QChar, Glyph> m_glyphs; // the characters the font shapes alone, with their glyphs
     qreal m_baseline = 0;         // from the top of the line

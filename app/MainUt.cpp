@@ -354,9 +354,11 @@ void TMainFm::Timer1Timer() {
         // The alert goes out before the digits are painted, which would only delay it.
         if (tick.Notify)
             TrayIcon1->ShowBalloon(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
-        Label1->setText(tick.Text);
+        // The colour before the text: a new colour repaints the whole line, and the new digits
+        // join that repaint instead of showing a moment in the old colour.
         const TColor color = FDisplayFont.Color;
         SetDigitsColor(tick.Inverse ? InverseColor(color) : color);
+        Label1->setText(tick.Text);
         if (!FCountdown.FTimeUp && SecondsAfterAnchor(FCountdown.FRemaining) < AlertLeadSeconds)
             TrayIcon1->ReadyAlert();
     });

@@ -76,6 +76,7 @@ private slots:
     void drawsTheSamePixelsAsALabel_data();
     void drawsTheSamePixelsAsALabel();
     void aChangedDigitRepaintsOnlyItsColumn();
+    void aColourAndDigitChangedTogetherArePaintedTogether();
     void aHiddenLabelOnlyKeepsItsText();
     void screenReadersReadTheDigits();
 };
@@ -135,6 +136,28 @@ void TestDigitsLabel::aChangedDigitRepaintsOnlyItsColumn() {
              qPrintable(QStringLiteral("repainted from x = %1, the last digit starts at %2")
                             .arg(watch.lastRegion.boundingRect().left())
                             .arg(lastDigit)));
+}
+
+// A digit alone is painted at once; with a colour change waiting, it waits too, so that the
+// screen never shows the new digit in the old colour beside the old ones in the new colour.
+void TestDigitsLabel::aColourAndDigitChangedTogetherArePaintedTogether() {
+    const auto panel = Panel<DigitsLabel>(QApplication::font(), QStringLiteral(" 00:00:09 "));
+    auto *digits = panel->findChild<DigitsLabel *>();
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+    QCoreApplication::processEvents();
+    PaintWatch watch;
+    digits->installEventFilter(&watch);
+    digits->setText(QStringLiteral(" 00:00:08 "));
+    QCOMPARE(watch.paints, 1);
+
+    QPalette colours = digits->palette();
+    colours.setColor(QPalette::WindowText, Qt::blue);
+    digits->setPalette(colours);
+    digits->setText(QStringLiteral(" 00:00:07 "));
+    QCOMPARE(watch.paints, 1);
+    QTRY_COMPARE(watch.paints, 2);
+    QCOMPARE(watch.lastRegion, QRegion(digits->rect()));
 }
 
 void TestDigitsLabel::aHiddenLabelOnlyKeepsItsText() {
