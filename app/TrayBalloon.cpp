@@ -89,6 +89,8 @@ void TrayBalloon::Prepare(const QString &title, const QString &body) {
     m_title->setText(title);
     m_body->setText(NoticeBody(body));
     adjustSize();
+    if (isVisible())
+        return; // on screen, it is laid out already
     // A hidden widget gets its layout's move and resize events, and so do its parts, at its
     // next show; they are sent now, with nothing put on screen, so that the alert only maps it.
     setAttribute(Qt::WA_DontShowOnScreen);

@@ -94,13 +94,11 @@ void TrayIcon::ReadyAlert() {
     if (m_balloon || !m_icon || !m_notification.Known() || UseNotification())
         return;
     PrepareOwnBalloon(m_balloonTitle, m_balloonText);
+    m_balloon->Place(m_icon->geometry());
 }
 
 void TrayIcon::PrepareOwnBalloon(const QString &title, const QString &text) {
-    if (!m_balloon) {
+    if (!m_balloon)
         m_balloon = std::make_unique<TrayBalloon>();
-        m_balloon->Prepare(title, text);
-        m_balloon->Place(m_icon ? m_icon->geometry() : QRect());
-    }
     m_balloon->Prepare(title, text);
 }
