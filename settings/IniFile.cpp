@@ -2,6 +2,7 @@
 #include "settings/IniFile.h"
 
 #include "settings/FileReplace.h"
+#include "settings/Gb18030.h"
 #include "settings/IniParse.h"
 #include "settings/TextEncoding.h"
 
@@ -140,10 +141,12 @@ void CheckWritable(const QString &section, const QString &key, const QString &va
 }
 
 // A written line as bytes of the encoding most of the file uses; but GB18030 bytes that happen to
-// be valid UTF-8 would read back as other text, so such a line is UTF-8.
+// be valid UTF-8 would read back as other text, and a system's converter may lack characters, so
+// such a line is UTF-8.
 QByteArray EncodeLine(const TIniProfile &profile, const QString &text) {
     QByteArray bytes = EncodeProfileText(text, profile.WriteEncoding);
-    if (profile.WriteEncoding == TTextEncoding::Gb18030 && !IsAscii(bytes) && IsValidUtf8(bytes))
+    if (profile.WriteEncoding == TTextEncoding::Gb18030 && !IsAscii(bytes) &&
+        (IsValidUtf8(bytes) || DecodeGb18030(bytes) != text))
         bytes = text.toUtf8();
     return bytes;
 }

@@ -1,19 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "settings/TextEncoding.h"
 
+#include "settings/Gb18030.h"
+
 namespace {
 
 constexpr QByteArrayView Utf8Bom("\xEF\xBB\xBF");
 constexpr QByteArrayView Utf16LeBom("\xFF\xFE");
 constexpr QByteArrayView Utf16BeBom("\xFE\xFF");
 constexpr auto Stateless = QStringConverter::Flag::Stateless;
-
-QStringDecoder MakeGb18030Decoder() {
-    QStringDecoder gb18030("GB18030", Stateless);
-    // Without the codec (a Qt built without ICU), Latin-1 still maps every byte to itself.
-    return gb18030.isValid() ? std::move(gb18030)
-                             : QStringDecoder(QStringConverter::Latin1, Stateless);
-}
 
 // Keep a stray mark at the start of a line as text, so decoding a line loses nothing.
 QStringDecoder MakeKeepingDecoder(QStringConverter::Encoding encoding) {
@@ -110,9 +105,7 @@ QString TProfileDecoder::operator()(QByteArrayView bytes, TTextEncoding encoding
     case TTextEncoding::Gb18030:
         if (IsAscii(bytes))
             return QString::fromLatin1(bytes);
-        if (!m_gb18030.isValid())
-            m_gb18030 = MakeGb18030Decoder();
-        return m_gb18030(bytes);
+        return DecodeGb18030(bytes);
     case TTextEncoding::Utf16Le:
         if (!m_utf16Le.isValid())
             m_utf16Le = MakeKeepingDecoder(QStringConverter::Utf16LE);
@@ -129,12 +122,8 @@ QByteArray EncodeProfileText(QStringView text, TTextEncoding encoding) {
     switch (encoding) {
     case TTextEncoding::Utf8:
         return text.toUtf8();
-    case TTextEncoding::Gb18030: {
-        QStringEncoder gb18030("GB18030", Stateless);
-        if (!gb18030.isValid())
-            return text.toLatin1(); // the same fallback as decoding
-        return gb18030(text);
-    }
+    case TTextEncoding::Gb18030:
+        return EncodeGb18030(text);
     case TTextEncoding::Utf16Le:
         return QStringEncoder(QStringConverter::Utf16LE, Stateless)(text);
     case TTextEncoding::Utf16Be:

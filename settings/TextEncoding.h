@@ -38,7 +38,6 @@ public:
 
 private:
     QStringDecoder m_utf8;
-    QStringDecoder m_gb18030;
     QStringDecoder m_utf16Le;
     QStringDecoder m_utf16Be;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "settings/Config.h"
+#include "settings/Gb18030.h"
 #include "settings/IniFile.h"
 #include "settings/TextEncoding.h"
 #include "tests/FileSizeLimit.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,7 +68,7 @@ QByteArray FileOf(const QStringList &lines, const TFileForm &form) {
 }
 
 QByteArray Gbk(const QString &text) {
-    return QStringEncoder("GB18030")(text);
+    return EncodeGb18030(text);
 }
 
 QStringList FilesIn(const QString &folder) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "settings/Gb18030.h"
 #include "settings/IniFile.h"
 
 #include <QDir>
@@ -330,13 +331,16 @@ void TestIniFile::writeString_data() {
     QTest::newRow("UTF-8 stays UTF-8") << QByteArray("[S]\nname=\xE4\xB8\xAD\n") << "S"
                                        << "k" << QString::fromUtf8("\xE6\x96\x87")
                                        << QByteArray("[S]\nname=\xE4\xB8\xAD\nk=\xE6\x96\x87\n");
-    // GBK text; the value adds a euro sign (2 bytes) and an emoji (4 bytes) outside GBK.
+    // GBK text; the value adds a euro sign (2 bytes) and an emoji (4 bytes) outside GBK. A system
+    // whose converter stops at GBK (Wine) writes that one line as UTF-8 rather than lose them.
+    const bool wholeGb18030 = DecodeGb18030("\x81\x30\x81\x30") == QChar(0x80);
     QTest::newRow("GB18030 stays GB18030")
         << QByteArray("; \xD6\xD0\xCE\xC4\r\n[\xD6\xD0]\r\nname=\xCE\xC4\r\n")
         << QString::fromUtf8("\xE4\xB8\xAD") << "k"
         << QString::fromUtf8("\xE4\xB8\xAD\xE2\x82\xAC\xF0\x9F\x98\x80")
-        << QByteArray("; \xD6\xD0\xCE\xC4\r\n[\xD6\xD0]\r\nname=\xCE\xC4\r\n"
-                      "k=\xD6\xD0\xA2\xE3\x94\x39\xFC\x36\r\n");
+        << QByteArray("; \xD6\xD0\xCE\xC4\r\n[\xD6\xD0]\r\nname=\xCE\xC4\r\n") +
+               (wholeGb18030 ? QByteArray("k=\xD6\xD0\xA2\xE3\x94\x39\xFC\x36\r\n")
+                             : QByteArray("k=\xE4\xB8\xAD\xE2\x82\xAC\xF0\x9F\x98\x80\r\n"));
     QTest::newRow("invalid bytes survive")
         << QByteArray("[S]\n\x81\n;\xFF\xFE\x80\nk=1\n\xFE") << "S"
         << "k"
@@ -457,6 +461,9 @@ void TestIniFile::writesNeverPushAFileOverTheCap() {
 }
 
 void TestIniFile::writeKeepsPermissions() {
+#ifndef Q_OS_UNIX
+    QSKIP("Windows files carry no permission bits of this kind");
+#endif
     WriteBytes(Path(), "[S]\n");
     const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(Path(), permissions));

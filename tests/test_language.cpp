@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "language/LanguageFile.h"
+#include "settings/Gb18030.h"
 #include "tests/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -124,12 +124,11 @@ void TestLanguage::writesTheDefaultFileByteForByte() {
         expected << QString::fromUtf8(line);
     for (int i = 0; i < 9; ++i)
         expected << QString();
-    QStringDecoder gbk("GB18030");
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QVERIFY2(lines[i].endsWith('\r'), qPrintable(QString::number(i)));
         lines[i].chop(1);
-        QCOMPARE(QString(gbk(lines[i])), expected[i]);
-        QVERIFY(!gbk.hasError());
+        QCOMPARE(lines[i], EncodeGb18030(expected[i]));
+        QCOMPARE(DecodeGb18030(lines[i]), expected[i]);
     }
 }
 
