@@ -36,8 +36,14 @@ bool SeesReleaseAfterSystemMove();
 // reuse otherwise), about half a megabyte for a program that then runs for hours.
 void ReturnFreedMemory();
 
+// Whether the tray icon shows the time-up notice itself, as the system's own notification
+// (Windows). Elsewhere the program asks the desktop's notification service, or draws a balloon of
+// its own, which it can prepare ahead so that the notice is on time.
+bool TrayShowsNotices();
+
 // Calls `handler` on the event loop when the program is told to end from outside (SIGTERM,
-// SIGINT, SIGHUP on Unix), never inside the signal handler itself.
+// SIGINT, SIGHUP on Unix), never inside the signal handler itself. Windows tells a program of the
+// session's end through its windows, which Qt turns into commitDataRequest: nothing to add there.
 void OnTerminationRequest(std::function<void()> handler);
 
 } // namespace Platform

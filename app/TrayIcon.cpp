@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/TrayIcon.h"
 
+#include "app/Platform.h"
 #include "app/TrayBalloon.h"
 
 #include <QCursor>
@@ -76,7 +77,10 @@ bool TrayIcon::UseNotification() const {
 
 TrayIcon::AlertRoute TrayIcon::ShowBalloon(const QString &title, const QString &text, int seconds) {
     AlertRoute route = AlertRoute::None;
-    if (UseNotification() && m_notification.Send(title, text, seconds)) {
+    if (m_icon && Platform::TrayShowsNotices()) {
+        m_icon->showMessage(title, NoticeBody(text), QSystemTrayIcon::Information, seconds * 1000);
+        route = AlertRoute::TrayNotice;
+    } else if (UseNotification() && m_notification.Send(title, text, seconds)) {
         route = AlertRoute::Notification;
     } else if (m_icon) {
         PrepareOwnBalloon(title, text);
@@ -91,7 +95,8 @@ TrayIcon::AlertRoute TrayIcon::ShowBalloon(const QString &title, const QString &
 
 void TrayIcon::ReadyAlert() {
     m_alertSoon = true;
-    if (m_balloon || !m_icon || !m_notification.Known() || UseNotification())
+    if (m_balloon || !m_icon || Platform::TrayShowsNotices() || !m_notification.Known() ||
+        UseNotification())
         return;
     PrepareOwnBalloon(m_balloonTitle, m_balloonText);
     m_balloon->Place(m_icon->geometry());

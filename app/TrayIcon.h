@@ -26,7 +26,7 @@ class TrayIcon : public QObject {
     Q_OBJECT
 public:
     // How the last alert went out.
-    enum class AlertRoute { None, Notification, Balloon };
+    enum class AlertRoute { None, Notification, Balloon, TrayNotice };
 
     TrayIcon(const QIcon &icon, QMenu *menu, QObject *parent = nullptr);
     ~TrayIcon() override;
@@ -40,7 +40,8 @@ public:
     // The alert is due within seconds: the balloon, where there is no notification service, is
     // built now rather than at start, for its window and the fonts of its text take megabytes.
     void ReadyAlert();
-    // Tells the user through the desktop's notification service where one runs, else by a
+    // Tells the user through the system's own notice from the tray icon where there is one
+    // (Windows), else through the desktop's notification service where one runs, else by a
     // balloon at the tray icon; either replaces the alert still on screen. The text may begin and
     // end with carriage returns, which neither shows.
     AlertRoute ShowBalloon(const QString &title, const QString &text, int seconds);

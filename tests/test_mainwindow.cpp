@@ -3,6 +3,7 @@
 #include "app/BevelPanel.h"
 #include "app/DigitsLabel.h"
 #include "app/MainUt.h"
+#include "app/Platform.h"
 #include "app/SecondTicker.h"
 #include "app/TrayBalloon.h"
 #include "app/TrayIcon.h"
@@ -231,6 +232,8 @@ void TestMainWindow::oneBalloonPerTimeUp() {
 }
 
 void TestMainWindow::balloonIsBuiltSecondsBeforeItsAlert() {
+    if (Platform::TrayShowsNotices())
+        QSKIP("the system shows the tray's notices: no balloon of the program's");
     const auto w = ShownWindow(14);
     w->TrayIcon1->Show();
     const auto balloon = [] {

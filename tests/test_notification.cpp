@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/DesktopNotification.h"
 #include "app/KeepReachable.h"
+#include "app/Platform.h"
 #include "app/TrayBalloon.h"
 #include "app/TrayIcon.h"
 
@@ -45,6 +46,7 @@ private slots:
     void bodyHasNoBlankLinesAtItsEnds();
     void notifyArgumentsNameTheProgramAndAskForNormalUrgency();
     void noServiceFallsBackToTheBalloon();
+    void systemShowsTheNoticeWhereTheTrayHasOne();
     void serviceGetsTheAlertAndEachReplacesTheLast();
     void balloonStandsByTheIcon_data();
     void balloonStandsByTheIcon();
@@ -105,9 +107,29 @@ void TestNotification::notifyArgumentsNameTheProgramAndAskForNormalUrgency() {
     QCOMPARE(arguments.at(7).toInt(), 10000);
 }
 
+// Windows: the tray icon's own notice, nothing of the program's built for it.
+void TestNotification::systemShowsTheNoticeWhereTheTrayHasOne() {
+    if (!Platform::TrayShowsNotices())
+        QSKIP("the tray shows no notices of its own here");
+    QMenu menu;
+    TrayIcon tray(QIcon(), &menu);
+    tray.PrepareBalloon(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
+    QSignalSpy alerts(&tray, &TrayIcon::balloonShown);
+    QCOMPARE(tray.ShowBalloon(QStringLiteral("T"), QStringLiteral("x"), 10),
+             TrayIcon::AlertRoute::None);
+    tray.Show();
+    tray.ReadyAlert();
+    QCOMPARE(tray.ShowBalloon(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+             TrayIcon::AlertRoute::TrayNotice);
+    QCOMPARE(alerts.count(), 2);
+    QVERIFY(Balloons().isEmpty());
+}
+
 void TestNotification::noServiceFallsBackToTheBalloon() {
     if (WithFakeService())
         QSKIP("a notification service runs");
+    if (Platform::TrayShowsNotices())
+        QSKIP("the system shows the tray's notices");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
     tray.PrepareBalloon(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);

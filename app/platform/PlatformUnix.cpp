@@ -240,6 +240,10 @@ bool MouseButtonHeld() {
     return QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
+bool TrayShowsNotices() {
+    return false;
+}
+
 bool SeesReleaseAfterSystemMove() {
     return !(QGuiApplication::platformName() == QLatin1String("xcb") &&
              qEnvironmentVariableIsSet("WAYLAND_DISPLAY"));
