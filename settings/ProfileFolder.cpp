@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -17,11 +18,18 @@ bool IsInstalledFolder(const QString &folder) {
     return false;
 }
 
+// Whether a file can be made in `folder`, found by making one. Asking the file system is not
+// enough: Windows answers from the read-only attribute, not from who may write (Program Files).
+bool CanWriteIn(const QString &folder) {
+    QTemporaryFile probe(folder + QStringLiteral("/.countdown-timer-XXXXXX"));
+    return probe.open();
+}
+
 } // namespace
 
 QString DefaultProfileFolder() {
     const QString beside = QCoreApplication::applicationDirPath();
-    if (!IsInstalledFolder(beside) && QFileInfo(beside).isWritable())
+    if (!IsInstalledFolder(beside) && CanWriteIn(beside))
         return beside;
     const QString user = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(user);
