@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "program/CommandLine.h"
 
+#include "program/Console.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
-
-#include <cstdio>
 
 namespace {
 
@@ -30,11 +30,6 @@ void AcceptQtOptions(QCommandLineParser &parser) {
     }
 }
 
-void Print(FILE *stream, const QString &text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
-}
-
 } // namespace
 
 std::optional<int> AnswerCommandLine(int argc, char *argv[]) {
@@ -51,27 +46,28 @@ std::optional<int> AnswerCommandLine(int argc, char *argv[]) {
         "A countdown timer: a small window above all others shows the time left and counts\n"
         "down once a second; its menu (right click, or the tray icon) restarts, pauses, sets\n"
         "the time and the look. Settings are kept in config.ini and the interface texts in\n"
-        "language.ini, beside the program when its folder is writable, otherwise in\n"
-        "~/.config/countdown-timer/."));
+        "language.ini, beside the program when its folder is writable, otherwise in the\n"
+        "user's folder for it: ~/.config/countdown-timer/ on Linux,\n"
+        "%LOCALAPPDATA%\\countdown-timer\\ on Windows."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     AcceptQtOptions(parser);
 
     if (!parser.parse(arguments)) {
-        Print(stderr,
-              QStringLiteral("%1: %2\n").arg(QLatin1String(ProgramName), parser.errorText()));
+        TellUser(stderr,
+                 QStringLiteral("%1: %2\n").arg(QLatin1String(ProgramName), parser.errorText()));
         return 1;
     }
     if (parser.isSet(version)) {
-        Print(stdout, QStringLiteral("%1 %2\n").arg(QLatin1String(ProgramName),
-                                                    QLatin1String(COUNTDOWN_VERSION)));
+        TellUser(stdout, QStringLiteral("%1 %2\n").arg(QLatin1String(ProgramName),
+                                                       QLatin1String(COUNTDOWN_VERSION)));
         return 0;
     }
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         // Without an application object Qt cannot name the program in the usage line.
         const QString text = parser.helpText();
-        Print(stdout, QStringLiteral("Usage: %1 [options]").arg(QLatin1String(ProgramName)) +
-                          text.mid(text.indexOf(QLatin1Char('\n'))));
+        TellUser(stdout, QStringLiteral("Usage: %1 [options]").arg(QLatin1String(ProgramName)) +
+                             text.mid(text.indexOf(QLatin1Char('\n'))));
         return 0;
     }
     return std::nullopt;

@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: MIT
+#include "program/Console.h"
+
+void TellUser(FILE *stream, const QString &text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
