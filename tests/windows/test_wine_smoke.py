@@ -1,0 +1,135 @@
+"""The shipped Windows program under Wine, used as a person would: it comes up where it was left,
+counts, opens its menu from the tray, speaks Chinese by default, raises its notice at zero and
+keeps its settings beside the .exe, at Exit and when the session ends.
+"""
+
+from conftest import differs, wait_until
+
+WS_EX_TOPMOST = 0x00000008
+WS_EX_TOOLWINDOW = 0x00000080
+WS_EX_APPWINDOW = 0x00040000
+SAVED = (200, 150)  # where config.ini says the window stood
+
+
+def read_config(folder):
+    raw = (folder / "config.ini").read_bytes()
+    lines = {}
+    for line in raw.split(b"\r\n"):
+        if b"=" in line:
+            key, _, value = line.partition(b"=")
+            lines[key.decode("ascii")] = value
+    return raw, lines
+
+
+def write_config(folder, **values):
+    lines = [b"[Position]", b"Top=%d" % SAVED[1], b"Left=%d" % SAVED[0]]
+    for section, key, value in values.get("extra", []):
+        lines += [b"[" + section + b"]", key + b"=" + value]
+    (folder / "config.ini").write_bytes(b"\r\n".join(lines) + b"\r\n")
+
+
+def dialogs(wine_program):
+    """The visible Qt windows that are neither the timer nor a menu: the dialogs."""
+    return [w for w in wine_program.qt_windows() if "Tool" not in w.cls and "Popup" not in w.cls]
+
+
+def start_counting(wine_program):
+    """Starts the program and returns its window once it is drawn and its digits have changed."""
+    wine_program.start()
+    window = wait_until(wine_program.main_window, 60, "the timer's window")
+    first = wine_program.region(window.rect)
+    wait_until(lambda: differs(first, wine_program.region(window.rect)), 10, "the digits to count")
+    return window
+
+
+TTS_BALLOON = 0x40
+
+
+def balloons(wine_program):
+    return [w for w in wine_program.windows() if w.visible and w.cls == "tooltips_class32"
+            and w.style & TTS_BALLOON]
+
+
+def test_window_tray_notice_and_exit(wine_program):
+    folder = wine_program.folder
+    write_config(folder, extra=[(b"Time", b"SetTime", b"01:00:00")])  # no notice before Set time
+    window = start_counting(wine_program)
+    wine_program.screenshot("window")
+
+    # Where it was left, borderless, above all others and off the taskbar, by its styles.
+    assert window.rect[:2] == SAVED, window
+    assert window.exstyle & WS_EX_TOOLWINDOW, window
+    assert window.exstyle & WS_EX_TOPMOST, window
+    assert not window.exstyle & WS_EX_APPWINDOW, window
+
+    # The default language file is written from the copy inside the program: GBK, CR LF.
+    language = (folder / "language.ini").read_bytes()
+    assert language.startswith("[简体中文]\r\n".encode("gbk")), language[:40]
+
+    # The tray icon opens the menu; Set time's dialog has the Chinese title.
+    icon = wait_until(wine_program.tray_icon, 30, "the tray icon in the taskbar")
+    wine_program.click(*icon)
+    wait_until(lambda: [w for w in wine_program.qt_windows() if "Popup" in w.cls], 20, "the tray menu")
+    wine_program.screenshot("tray-menu")
+    # Restart, Pause, Resume, Set time: the fourth item.
+    wine_program.keys("Down", "Down", "Down", "Down", "Return")
+    dialog = wait_until(lambda: [d for d in dialogs(wine_program) if d.foreground], 20,
+                        "the set-time dialog, ready for keys")[0]
+    assert dialog.title == "设定时间", dialog
+    wine_program.screenshot("set-time")
+
+    # Set time 00:00:02: the notice comes up at zero.
+    wine_program.type("000002")
+    wine_program.keys("Return")
+    wait_until(lambda: not dialogs(wine_program), 20, "the dialog to close")
+    wait_until(lambda: balloons(wine_program), 20, "the notice at zero")
+    wine_program.screenshot("notice")
+
+    # Exit writes config.ini beside the .exe, with the new time.
+    window = wine_program.main_window()
+    wine_program.click(window.rect[0] + 20, window.rect[1] + 10, button=3)
+    wait_until(lambda: [w for w in wine_program.qt_windows() if "Popup" in w.cls], 20, "the menu")
+    wine_program.keys("Up", "Return")  # the last item
+    wait_until(lambda: (folder / "config.ini").exists() and b"SetTime" in (folder / "config.ini").read_bytes(),
+               20, "config.ini written at Exit")
+    raw, values = read_config(folder)
+    assert values["SetTime"] == b"00:00:02", raw
+    # The file the test wrote was all ASCII, which reads as UTF-8: a new line follows it.
+    assert values["Select"] == "简体中文".encode("utf-8"), raw
+    wait_until(lambda: not wine_program.main_window(), 20, "the program to end")
+
+
+def test_options_dialog_centred_on_the_timer(wine_program):
+    write_config(wine_program.folder)
+    window = start_counting(wine_program)
+    wine_program.click(window.rect[0] + 20, window.rect[1] + 10, button=3)
+    wait_until(lambda: [w for w in wine_program.qt_windows() if "Popup" in w.cls], 20, "the menu")
+    # Options is the second item from the end.
+    wine_program.keys("Up", "Up", "Return")
+    dialog = wait_until(lambda: [d for d in dialogs(wine_program) if d.foreground], 20,
+                        "the options dialog")[0]
+    wine_program.screenshot("options")
+    centre = ((window.rect[0] + window.rect[2]) // 2, (window.rect[1] + window.rect[3]) // 2)
+    dialog_centre = ((dialog.rect[0] + dialog.rect[2]) // 2, (dialog.rect[1] + dialog.rect[3]) // 2)
+    assert abs(centre[0] - dialog_centre[0]) <= 4 and abs(centre[1] - dialog_centre[1]) <= 4, (window, dialog)
+
+
+def test_session_end_saves_the_settings(wine_program):
+    folder = wine_program.folder
+    start_counting(wine_program)
+    assert not (folder / "config.ini").exists()
+    wine_program.send_end_session()
+    wait_until(lambda: (folder / "config.ini").exists(), 20, "config.ini written at the session's end")
+    raw, values = read_config(folder)
+    assert values["SetTime"] == b"00:00:06", raw
+
+
+def test_help_and_version_print_in_the_console(wine_program):
+    for option, expected in (("--version", b"countdown-timer "), ("--help", b"config.ini")):
+        exe = str(wine_program.folder / "countdown-timer.exe")
+        out = __import__("subprocess").run(["wine", exe, option], env=wine_program.env,
+                                           capture_output=True, timeout=120)
+        assert out.returncode == 0, out
+        assert expected in out.stdout, out
+    assert not (wine_program.folder / "config.ini").exists()
+    assert not (wine_program.folder / "language.ini").exists()
