@@ -255,6 +255,12 @@ void TMainFm::LoadConfig() {
 void TMainFm::SaveConfig() {
     if (FConfigPath.isEmpty())
         return;
+    // A drag still settling (Exit chosen right after letting go, the session ending) counts where
+    // the window stands now, kept on the screen.
+    if (m_dragging) {
+        Guarded([this] { KeepOnScreenNow(); });
+        m_chosenPosition = pos();
+    }
     // Not x() and y(): a window manager that offsets the window (i3 by its border) would move it
     // a little at every run that nobody moved it in.
     const TConfigValues values{m_chosenPosition.y(), m_chosenPosition.x(), FDisplayFont,
@@ -407,6 +413,15 @@ bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         Label1MouseDown(static_cast<QMouseEvent *>(event));
+        break;
+    case QEvent::MouseButtonDblClick:
+        // A press soon after the one before comes as a double-click, with no press and no context
+        // menu of its own: it still starts a drag or opens the menu.
+        if (const auto *mouse = static_cast<QMouseEvent *>(event);
+            mouse->button() == Qt::RightButton)
+            PopupMenu1->popup(mouse->globalPosition().toPoint());
+        else
+            Label1MouseDown(mouse);
         break;
     case QEvent::MouseMove:
         Label1MouseMove(static_cast<QMouseEvent *>(event));

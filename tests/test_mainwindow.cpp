@@ -118,6 +118,7 @@ private slots:
 
     void keepOnScreenNowPullsTheWindowOntoItsScreen();
     void dragEndsOnScreenWhenTheReleaseNeverComes();
+    void aPressThatComesAsADoubleClickStillActs();
     void unmovedWindowSavesTheLoadedPosition();
     void digitsTooLargeForTheScreenShrinkToFit();
     void overlongMessagesAreCut();
@@ -481,6 +482,26 @@ void TestMainWindow::dragEndsOnScreenWhenTheReleaseNeverComes() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray saved = file.readAll();
     QVERIFY(saved.contains("Top=0") && saved.contains("Left=0"));
+}
+
+// A second press soon after the first reaches the program as a double-click only: the menu still
+// opens, and a drag still starts.
+void TestMainWindow::aPressThatComesAsADoubleClickStillActs() {
+    QTemporaryDir folder;
+    const auto w = ShownWindow(10);
+    w->FConfigPath = folder.filePath(QStringLiteral("config.ini"));
+    const QPoint at = w->Label1->mapToGlobal(QPoint(5, 5));
+    QMouseEvent right(QEvent::MouseButtonDblClick, QPointF(5, 5), at, Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->Label1, &right);
+    QTRY_VERIFY(w->PopupMenu1->isVisible());
+    w->PopupMenu1->hide();
+
+    QMouseEvent left(QEvent::MouseButtonDblClick, QPointF(5, 5), at, Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(w->Label1, &left);
+    w->move(-40, -30); // dragged past the corner
+    QTRY_COMPARE(w->ChosenPosition(), QPoint(0, 0));
 }
 
 // A window manager that offsets the window (by its border, say) must not move the saved place.
