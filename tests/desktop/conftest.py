@@ -513,8 +513,22 @@ class Desktop:
         self.xdotool("mousemove", x, y)
         wait_until(lambda: self.x.pointer() == (x, y), 5, f"pointer at {x},{y}")
 
+    DOUBLE_CLICK = 0.45  # s; Qt's double-click interval is 400 ms
+
+    def press_apart(self, x, y):
+        """Two presses at one spot within the double-click interval are a double-click, which Qt
+        delivers as no press at all to a window that a menu opened from in between. A person
+        clicking twice means two clicks: the second waits out the interval."""
+        last = getattr(self, "_last_press", None)
+        if last and abs(last[0] - x) <= 4 and abs(last[1] - y) <= 4:
+            remaining = self.DOUBLE_CLICK - (time.monotonic() - last[2])
+            if remaining > 0:
+                time.sleep(remaining)
+        self._last_press = (x, y, time.monotonic())
+
     def click(self, x, y, button=1):
         self.pointer_to(x, y)
+        self.press_apart(x, y)
         self.xdotool("click", button)
 
     def key(self, *keys):
@@ -523,6 +537,7 @@ class Desktop:
     def drag(self, fx, fy, tx, ty, steps=10, release=True, follow=None):
         """Presses the left button at fx, fy, moves to tx, ty in steps, lets go."""
         self.pointer_to(fx, fy)
+        self.press_apart(fx, fy)
         self.xdotool("mousedown", 1)
         for i in range(1, steps + 1):
             self.pointer_to(fx + (tx - fx) * i // steps, fy + (ty - fy) * i // steps)
