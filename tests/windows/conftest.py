@@ -52,7 +52,8 @@ class Window:
         fields = line.split("\t")
         self.hwnd, self.parent = fields[0], fields[1]
         self.visible = fields[2] == "1"
-        self.foreground = fields[3] == "1"
+        self.foreground = fields[3] != "0"
+        self.focused = fields[3] == "2"  # keys typed now reach it
         self.cls = fields[4]
         self.style, self.exstyle = int(fields[5], 16), int(fields[6], 16)
         left, top, right, bottom = (int(v) for v in fields[7].split(","))
@@ -194,6 +195,8 @@ def wine_program(request, xvfb, program_folder):
     artifacts.mkdir(parents=True)
     program = WineProgram(request, xvfb, program_folder, artifacts)
     yield program
+    if program.process:
+        program.screenshot("last")  # what the screen showed when the test ended
     program.stop()
     for name in ("config.ini", "language.ini"):
         if (program_folder / name).exists():

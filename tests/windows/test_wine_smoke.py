@@ -3,7 +3,12 @@ counts, opens its menu from the tray, speaks Chinese by default, raises its noti
 keeps its settings beside the .exe, at Exit and when the session ends.
 """
 
-from conftest import differs, wait_until
+import pathlib
+import time
+
+from conftest import SCREEN, differs, wait_until
+
+SOURCE = pathlib.Path(__file__).resolve().parents[2]
 
 WS_EX_TOPMOST = 0x00000008
 WS_EX_TOOLWINDOW = 0x00000080
@@ -62,8 +67,9 @@ def test_window_tray_notice_and_exit(wine_program):
     assert window.exstyle & WS_EX_TOPMOST, window
     assert not window.exstyle & WS_EX_APPWINDOW, window
 
-    # The default language file is written from the copy inside the program: GBK, CR LF.
+    # The default language file is the copy inside the program, byte for byte: GBK, CR LF.
     language = (folder / "language.ini").read_bytes()
+    assert language == (SOURCE / "resources" / "language.ini").read_bytes()
     assert language.startswith("[简体中文]\r\n".encode("gbk")), language[:40]
 
     # The tray icon opens the menu; Set time's dialog has the Chinese title.
@@ -73,12 +79,14 @@ def test_window_tray_notice_and_exit(wine_program):
     wine_program.screenshot("tray-menu")
     # Restart, Pause, Resume, Set time: the fourth item.
     wine_program.keys("Down", "Down", "Down", "Down", "Return")
-    dialog = wait_until(lambda: [d for d in dialogs(wine_program) if d.foreground], 20,
+    dialog = wait_until(lambda: [d for d in dialogs(wine_program) if d.focused], 20,
                         "the set-time dialog, ready for keys")[0]
     assert dialog.title == "设定时间", dialog
     wine_program.screenshot("set-time")
 
-    # Set time 00:00:02: the notice comes up at zero.
+    # Set time 00:00:02: the notice comes up at zero. Under Wine keys typed the moment a window
+    # turns active can still go to the one before; a click on the title bar settles where they go.
+    wine_program.click((dialog.rect[0] + dialog.rect[2]) // 2, dialog.rect[1] + 8)
     wine_program.type("000002")
     wine_program.keys("Return")
     wait_until(lambda: not dialogs(wine_program), 20, "the dialog to close")
@@ -97,6 +105,55 @@ def test_window_tray_notice_and_exit(wine_program):
     # The file the test wrote was all ASCII, which reads as UTF-8: a new line follows it.
     assert values["Select"] == "简体中文".encode("utf-8"), raw
     wait_until(lambda: not wine_program.main_window(), 20, "the program to end")
+
+
+def menu_item(wine_program, window, downs):
+    """Opens the window's menu and takes the item `downs` places down (Restart is 1)."""
+    wine_program.click(window.rect[0] + 20, window.rect[1] + 10, button=3)
+    wait_until(lambda: [w for w in wine_program.qt_windows() if "Popup" in w.cls], 20, "the menu")
+    wine_program.keys(*["Down"] * downs, "Return")
+    wait_until(lambda: not [w for w in wine_program.qt_windows() if "Popup" in w.cls], 20, "the menu to close")
+
+
+def still_for(wine_program, rect, seconds):
+    """Whether the pixels in rect stay the same for that long (a paused countdown)."""
+    first = wine_program.region(rect)
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if differs(first, wine_program.region(rect)):
+            return False
+    return True
+
+
+def test_pause_resume_hide_show_and_drag(wine_program):
+    write_config(wine_program.folder, extra=[(b"Time", b"SetTime", b"01:00:00")])
+    window = start_counting(wine_program)
+
+    menu_item(wine_program, window, 2)  # Pause
+    wait_until(lambda: still_for(wine_program, window.rect, 2.5), 30, "the digits to stand still")
+    menu_item(wine_program, window, 3)  # Resume
+    first = wine_program.region(window.rect)
+    wait_until(lambda: differs(first, wine_program.region(window.rect)), 10, "the digits to count again")
+
+    menu_item(wine_program, window, 6)  # Hide
+    wait_until(lambda: not wine_program.main_window(), 20, "the window hidden")
+    wine_program.click(*wait_until(wine_program.tray_icon, 30, "the tray icon"))
+    wait_until(lambda: [w for w in wine_program.qt_windows() if "Popup" in w.cls], 20, "the tray menu")
+    wine_program.keys(*["Down"] * 5, "Return")  # Show
+    shown = wait_until(wine_program.main_window, 20, "the window shown again")
+    assert shown.rect == window.rect
+
+    # Dropped half off the bottom-right corner, it comes back whole onto the screen.
+    start = (window.rect[0] + 30, window.rect[1] + 15)
+    wine_program.xdotool("mousemove", *start, "mousedown", 1)
+    for step in range(1, 11):
+        wine_program.xdotool("mousemove", start[0] + step * 110, start[1] + step * 62)
+    wine_program.xdotool("mouseup", 1)
+    inside = lambda w: w and w.rect[0] >= 0 and w.rect[1] >= 0 and w.rect[2] <= SCREEN[0] and w.rect[3] <= SCREEN[1]
+    moved = wait_until(lambda: (lambda w: w if inside(w) and w.rect[0] > 600 else None)(wine_program.main_window()),
+                       20, "the window back on the screen after the drag")
+    wine_program.screenshot("after-drag")
+    assert moved.size == window.size
 
 
 def test_options_dialog_centred_on_the_timer(wine_program):

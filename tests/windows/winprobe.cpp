@@ -3,12 +3,24 @@
  * top-level window (and the taskbar's children, where the tray icons live) with its class, styles,
  * place and title, one per line, tab-separated, UTF-8:
  *   hwnd  parent  visible  foreground  class  style  exstyle  left,top,right,bottom  title
+ * where foreground is 1 for the foreground window and 2 when it also has the keyboard focus.
  * `winprobe.exe endsession` tells every top-level window that the session ends, as Windows does
  * at log-off: WM_QUERYENDSESSION, then WM_ENDSESSION to the windows that agreed. */
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <windows.h>
+
+// 1 for the foreground window, 2 when keys typed now would reach it too.
+static int foreground(HWND window) {
+    if (window != GetForegroundWindow())
+        return 0;
+    GUITHREADINFO info;
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info))
+        return 1;
+    return info.hwndFocus == window || IsChild(window, info.hwndFocus) ? 2 : 1;
+}
 
 static void print_utf8(const wchar_t *text) {
     char bytes[1024];
@@ -24,7 +36,7 @@ static BOOL CALLBACK print_window(HWND window, LPARAM parent) {
     GetWindowTextW(window, title, 512);
     GetWindowRect(window, &rect);
     printf("%p\t%p\t%d\t%d\t", (void *)window, (void *)parent, IsWindowVisible(window) ? 1 : 0,
-           window == GetForegroundWindow() ? 1 : 0);
+           foreground(window));
     print_utf8(class_name);
     printf("\t%08lx\t%08lx\t%ld,%ld,%ld,%ld\t", (unsigned long)GetWindowLongPtrW(window, GWL_STYLE),
            (unsigned long)GetWindowLongPtrW(window, GWL_EXSTYLE), rect.left, rect.top, rect.right,
