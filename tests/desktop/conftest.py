@@ -808,14 +808,22 @@ class Gnome(Desktop):
         self.eval(f"global.testPointer.notify_absolute_motion(GLib.get_monotonic_time(), {x}, {y}); 1")
         wait_until(lambda: self.shell_pointer() == (x, y), 5, f"pointer at {x},{y}")
 
-    def click(self, x, y, button=1):
+    def approach(self, x, y):
+        """The pointer comes onto x, y from beside it, as a hand brings it: mutter tells a window
+        mapped under a pointer that has not moved since nothing of it."""
+        self.pointer_to(x + 2, y)
         self.pointer_to(x, y)
+
+    def click(self, x, y, button=1):
+        self.approach(x, y)
+        self.press_apart(x, y)
         for state in ("PRESSED", "RELEASED"):
             self.eval("const { Clutter } = imports.gi; global.testPointer.notify_button(GLib.get_monotonic_time(), "
                       f"{button}, Clutter.ButtonState.{state}); 1")
 
     def drag(self, fx, fy, tx, ty, steps=10, release=True, follow=None):
-        self.pointer_to(fx, fy)
+        self.approach(fx, fy)
+        self.press_apart(fx, fy)
         self.eval("const { Clutter } = imports.gi; global.testPointer.notify_button(GLib.get_monotonic_time(), 1, "
                   "Clutter.ButtonState.PRESSED); 1")
         for i in range(1, steps + 1):
