@@ -514,12 +514,13 @@ class Desktop:
         wait_until(lambda: self.x.pointer() == (x, y), 5, f"pointer at {x},{y}")
 
     DOUBLE_CLICK = 0.45  # s; Qt's double-click interval is 400 ms
+    _last_press = None  # (x, y, when) of the last press the test made
 
     def press_apart(self, x, y):
         """Two presses at one spot within the double-click interval are a double-click, which Qt
         delivers as no press at all to a window that a menu opened from in between. A person
         clicking twice means two clicks: the second waits out the interval."""
-        last = getattr(self, "_last_press", None)
+        last = self._last_press
         if last and abs(last[0] - x) <= 4 and abs(last[1] - y) <= 4:
             remaining = self.DOUBLE_CLICK - (time.monotonic() - last[2])
             if remaining > 0:

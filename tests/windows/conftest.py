@@ -115,15 +115,15 @@ class WineProgram:
 
     def windows(self):
         """Every top-level window, and the taskbar's children, as the window system lists them."""
-        # Windows are listed per desktop: the probe runs in the program's.
-        out = subprocess.run(["wine", "explorer", "/desktop=timer", self.probe_path], env=self.env,
-                             capture_output=True, timeout=60)
-        text = out.stdout.decode("utf-8", errors="replace")
+        text = self.run_probe().stdout.decode("utf-8", errors="replace")
         return [Window(line) for line in text.splitlines() if line.count("\t") >= 7]
 
-    def qt_windows(self, visible=True):
-        return [w for w in self.windows() if w.cls.startswith("Qt") and "QWindow" in w.cls
-                and (w.visible or not visible)]
+    def qt_windows(self):
+        """The program's visible Qt windows: the timer, its menus and dialogs."""
+        return [w for w in self.windows() if w.cls.startswith("Qt") and "QWindow" in w.cls and w.visible]
+
+    def menus(self):
+        return [w for w in self.qt_windows() if "Popup" in w.cls]
 
     def main_window(self):
         """The timer's own window: Qt's tool window, visible."""
@@ -149,12 +149,13 @@ class WineProgram:
         self.xdotool("type", "--delay", "60", text)
 
     def send_end_session(self):
-        subprocess.run(["wine", "explorer", "/desktop=timer", self.probe_path, "endsession"], env=self.env,
-                       timeout=60)
+        self.run_probe("endsession")
 
-    @property
-    def probe_path(self):
-        return "Z:" + str(self.probe.resolve()).replace("/", "\\")
+    def run_probe(self, *arguments):
+        """winprobe.exe in the program's Wine desktop: windows are listed per desktop."""
+        probe = "Z:" + str(self.probe.resolve()).replace("/", "\\")
+        return subprocess.run(["wine", "explorer", "/desktop=timer", probe, *arguments], env=self.env,
+                              capture_output=True, timeout=60)
 
     def tray_icon(self):
         """The centre of the tray icon: the only thing drawn at the right end of Wine's taskbar."""
@@ -205,22 +206,6 @@ def wine_program(request, xvfb, program_folder):
 
 def differs(a, b):
     return ImageChops.difference(a.convert("RGB"), b.convert("RGB")).getbbox() is not None
-
-
-def find_image(haystack, needle, area):
-    """The top-left corner of an exact copy of needle within area of haystack, or None."""
-    hay = haystack.convert("RGB").crop(area)
-    pin = needle.convert("RGB")
-    width, height = pin.size
-    hay_pixels, pin_pixels = hay.load(), pin.load()
-    first = pin_pixels[width // 2, height // 2]
-    for y in range(hay.size[1] - height + 1):
-        for x in range(hay.size[0] - width + 1):
-            if hay_pixels[x + width // 2, y + height // 2] != first:
-                continue
-            if all(hay_pixels[x + i, y + j] == pin_pixels[i, j] for j in range(height) for i in range(width)):
-                return (area[0] + x, area[1] + y)
-    return None
 
 
 @pytest.fixture

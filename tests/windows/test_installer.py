@@ -59,7 +59,7 @@ def test_install_and_uninstall(request, installer_env, mode, folder, settings, h
                120, "the program removed")
     assert not list(drive_c().glob(f"**/Start Menu/Programs/{NAME}.lnk"))
     assert not registry_has(env, hive, key)
-    assert not list(folder.glob("*.dll")) if folder.exists() else True
+    assert not folder.exists() or not list(folder.glob("*.dll"))
     if remove_settings:
         assert not (settings / "config.ini").exists()
         assert not settings.exists()

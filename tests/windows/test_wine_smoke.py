@@ -4,6 +4,7 @@ keeps its settings beside the .exe, at Exit and when the session ends.
 """
 
 import pathlib
+import subprocess
 import time
 
 from conftest import SCREEN, differs, wait_until
@@ -26,9 +27,9 @@ def read_config(folder):
     return raw, lines
 
 
-def write_config(folder, **values):
+def write_config(folder, extra=()):
     lines = [b"[Position]", b"Top=%d" % SAVED[1], b"Left=%d" % SAVED[0]]
-    for section, key, value in values.get("extra", []):
+    for section, key, value in extra:
         lines += [b"[" + section + b"]", key + b"=" + value]
     (folder / "config.ini").write_bytes(b"\r\n".join(lines) + b"\r\n")
 
@@ -75,7 +76,7 @@ def test_window_tray_notice_and_exit(wine_program):
     # The tray icon opens the menu; Set time's dialog has the Chinese title.
     icon = wait_until(wine_program.tray_icon, 30, "the tray icon in the taskbar")
     wine_program.click(*icon)
-    wait_until(lambda: [w for w in wine_program.qt_windows() if "Popup" in w.cls], 20, "the tray menu")
+    wait_until(wine_program.menus, 20, "the tray menu")
     wine_program.screenshot("tray-menu")
     # Restart, Pause, Resume, Set time: the fourth item.
     wine_program.keys("Down", "Down", "Down", "Down", "Return")
@@ -96,7 +97,7 @@ def test_window_tray_notice_and_exit(wine_program):
     # Exit writes config.ini beside the .exe, with the new time.
     window = wine_program.main_window()
     wine_program.click(window.rect[0] + 20, window.rect[1] + 10, button=3)
-    wait_until(lambda: [w for w in wine_program.qt_windows() if "Popup" in w.cls], 20, "the menu")
+    wait_until(wine_program.menus, 20, "the menu")
     wine_program.keys("Up", "Return")  # the last item
     wait_until(lambda: (folder / "config.ini").exists() and b"SetTime" in (folder / "config.ini").read_bytes(),
                20, "config.ini written at Exit")
@@ -110,9 +111,9 @@ def test_window_tray_notice_and_exit(wine_program):
 def menu_item(wine_program, window, downs):
     """Opens the window's menu and takes the item `downs` places down (Restart is 1)."""
     wine_program.click(window.rect[0] + 20, window.rect[1] + 10, button=3)
-    wait_until(lambda: [w for w in wine_program.qt_windows() if "Popup" in w.cls], 20, "the menu")
+    wait_until(wine_program.menus, 20, "the menu")
     wine_program.keys(*["Down"] * downs, "Return")
-    wait_until(lambda: not [w for w in wine_program.qt_windows() if "Popup" in w.cls], 20, "the menu to close")
+    wait_until(lambda: not wine_program.menus(), 20, "the menu to close")
 
 
 def still_for(wine_program, rect, seconds):
@@ -138,7 +139,7 @@ def test_pause_resume_hide_show_and_drag(wine_program):
     menu_item(wine_program, window, 6)  # Hide
     wait_until(lambda: not wine_program.main_window(), 20, "the window hidden")
     wine_program.click(*wait_until(wine_program.tray_icon, 30, "the tray icon"))
-    wait_until(lambda: [w for w in wine_program.qt_windows() if "Popup" in w.cls], 20, "the tray menu")
+    wait_until(wine_program.menus, 20, "the tray menu")
     wine_program.keys(*["Down"] * 5, "Return")  # Show
     shown = wait_until(wine_program.main_window, 20, "the window shown again")
     assert shown.rect == window.rect
@@ -160,7 +161,7 @@ def test_options_dialog_centred_on_the_timer(wine_program):
     write_config(wine_program.folder)
     window = start_counting(wine_program)
     wine_program.click(window.rect[0] + 20, window.rect[1] + 10, button=3)
-    wait_until(lambda: [w for w in wine_program.qt_windows() if "Popup" in w.cls], 20, "the menu")
+    wait_until(wine_program.menus, 20, "the menu")
     # Options is the second item from the end.
     wine_program.keys("Up", "Up", "Return")
     dialog = wait_until(lambda: [d for d in dialogs(wine_program) if d.foreground], 20,
@@ -184,7 +185,7 @@ def test_session_end_saves_the_settings(wine_program):
 def test_help_and_version_print_in_the_console(wine_program):
     for option, expected in (("--version", b"countdown-timer "), ("--help", b"config.ini")):
         exe = str(wine_program.folder / "countdown-timer.exe")
-        out = __import__("subprocess").run(["wine", exe, option], env=wine_program.env,
+        out = subprocess.run(["wine", exe, option], env=wine_program.env,
                                            capture_output=True, timeout=120)
         assert out.returncode == 0, out
         assert expected in out.stdout, out
