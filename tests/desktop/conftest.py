@@ -811,9 +811,11 @@ class Gnome(Desktop):
 
     def approach(self, x, y):
         """The pointer comes onto x, y from beside it, as a hand brings it: mutter tells a window
-        mapped under a pointer that has not moved since nothing of it."""
-        self.pointer_to(x + 2, y)
+        mapped under a pointer that has not moved since nothing of it. Over an X window, the press
+        waits until XWayland has the pointer there too; a press sent before goes to nobody."""
+        self.pointer_to(x - 2 if x + 2 >= self.width else x + 2, y)
         self.pointer_to(x, y)
+        poll(lambda: self.x.pointer() == (x, y), 2)
 
     def click(self, x, y, button=1):
         self.approach(x, y)
