@@ -502,9 +502,11 @@ def walk(desk, start, profile):
     assert cfg["Time"]["SetTime"] == "00:00:03" and cfg["Language"]["Select"] == "English"
     assert (cfg["Position"]["Left"], cfg["Position"]["Top"]) == ("200", "150")
 
-    # A second start restores them all.
+    # A second start restores them all. The pictures are counted from the first one with digits:
+    # on a busy machine the window can be caught mapped but not yet painted.
     a = start()
     a.wait_window()
+    wait_until(a.drawn, 10, "the digits drawn")
     frames, blink = watch_digits(a, 12, 1)
     assert a.at(200, 150) and a.geometry()[2:] == options_size and a.title() == "&Countdown timer"
     assert blink and len(frames) - 3 == 3
