@@ -68,6 +68,14 @@ QFont FittingDigitsFont(QFont font, const QSize &room) {
 }
 
 // A font object with the platform's defaults, as a new font starts.
+// Every monitor's whole area, the primary first.
+QList<QRect> Monitors() {
+    QList<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        areas.append(screen->geometry());
+    return areas;
+}
+
 TFont NewDefaultFont() {
     const QFont platform = QApplication::font();
     TFont font(ScreenPixelsPerInch());
@@ -186,9 +194,9 @@ void TMainFm::FormCreate(const QString &profileFolder) {
 
 void TMainFm::FormShow() {
     Guarded([this] {
-        move(FSavedLeft, FSavedTop);
         ApplyDisplaySettings();
-        KeepSavedPositionVisible();
+        KeepSavedPositionVisible(); // before the move: the saved integers may be any at all
+        move(FSavedLeft, FSavedTop);
         m_chosenPosition = QPoint(FSavedLeft, FSavedTop);
         // Only the window manager's first answer to the show counts, not a later move by the user.
         m_placeOnceMore = true;
@@ -275,15 +283,14 @@ void TMainFm::SaveConfig() {
     });
 }
 
-// A saved position that would put the window off every screen (a monitor was unplugged since)
-// opens it at the top-left corner instead; one that shows any part of it is kept.
+// A saved position that would put the window partly or wholly off the screens (a monitor was
+// removed since, a scale changed, a hand edit) opens it whole on the nearest one instead.
 void TMainFm::KeepSavedPositionVisible() {
-    const QRect window(QPoint(FSavedLeft, FSavedTop), size());
-    for (const QScreen *screen : QGuiApplication::screens())
-        if (screen->geometry().intersects(window))
-            return;
-    FSavedLeft = FSavedTop = 0;
-    move(0, 0);
+    const QPoint placed = KeepOnMonitors(QPoint(FSavedLeft, FSavedTop), size(), Monitors());
+    if (placed == QPoint(FSavedLeft, FSavedTop))
+        return;
+    FSavedLeft = placed.x();
+    FSavedTop = placed.y();
 }
 
 void TMainFm::SetDigitsColor(TColor color) {
@@ -370,15 +377,10 @@ void TMainFm::Timer1Timer() {
     });
 }
 
-// Measured against the screen under the window's centre, so that a window dropped on a second
-// monitor stays there; with one monitor that is the primary screen.
+// Onto the nearest monitor, whole: a window dropped on a second monitor stays there, one dropped
+// where no monitor shows goes to the closest place that one does.
 void TMainFm::KeepOnScreenNow() {
-    const QRect window = frameGeometry();
-    const QScreen *screen = QGuiApplication::screenAt(window.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        move(KeepOnScreen(window, screen->geometry()));
+    move(KeepOnMonitors(pos(), frameGeometry().size(), Monitors()));
 }
 
 void TMainFm::showEvent(QShowEvent *event) {

@@ -8,6 +8,8 @@ class TestKeepOnScreen : public QObject {
 private slots:
     void pushesTheWindowBackOntoTheScreen_data();
     void pushesTheWindowBackOntoTheScreen();
+    void endsWholeOnTheNearestMonitor_data();
+    void endsWholeOnTheNearestMonitor();
 };
 
 void TestKeepOnScreen::pushesTheWindowBackOntoTheScreen_data() {
@@ -48,6 +50,44 @@ void TestKeepOnScreen::pushesTheWindowBackOntoTheScreen() {
     QFETCH(QRect, screen);
     QFETCH(QPoint, expected);
     QCOMPARE(KeepOnScreen(window, screen), expected);
+}
+
+// Two monitors of different sizes side by side, their tops level: A 1280x800 (primary) and B
+// 1024x768 right of it, with a dead area below B that no monitor shows.
+void TestKeepOnScreen::endsWholeOnTheNearestMonitor_data() {
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::addColumn<QList<QRect>>("monitors");
+    QTest::addColumn<QPoint>("expected");
+
+    const QRect a(0, 0, 1280, 800), b(1280, 0, 1024, 768);
+    const QList<QRect> two{a, b};
+    // The window is 116x40.
+    QTest::newRow("whole on A stays") << QPoint(100, 100) << two << QPoint(100, 100);
+    QTest::newRow("whole on B stays") << QPoint(2000, 700) << two << QPoint(2000, 700);
+    QTest::newRow("partly past A's right, on one monitor")
+        << QPoint(1250, 300) << QList<QRect>{a} << QPoint(1164, 300);
+    QTest::newRow("across the seam, mostly on A") << QPoint(1200, 300) << two << QPoint(1164, 300);
+    QTest::newRow("across the seam, mostly on B") << QPoint(1250, 300) << two << QPoint(1280, 300);
+    QTest::newRow("partly above the top") << QPoint(600, -20) << two << QPoint(600, 0);
+    QTest::newRow("in the dead area below B goes up onto B")
+        << QPoint(1700, 780) << two << QPoint(1700, 728);
+    QTest::newRow("in the dead area, near A's corner")
+        << QPoint(1290, 790) << two << QPoint(1290, 728);
+    QTest::newRow("far below everything, under A") << QPoint(300, 5000) << two << QPoint(300, 760);
+    QTest::newRow("on a removed monitor: onto the nearest left")
+        << QPoint(2000, 300) << QList<QRect>{a} << QPoint(1164, 300);
+    QTest::newRow("monitor left of the primary")
+        << QPoint(-700, 300) << QList<QRect>{a, QRect(-1024, 0, 1024, 768)} << QPoint(-700, 300);
+    QTest::newRow("near the integer limits") << QPoint(INT_MAX, INT_MIN) << two << QPoint(2188, 0);
+    QTest::newRow("the other integer limits") << QPoint(INT_MIN, INT_MAX) << two << QPoint(0, 760);
+    QTest::newRow("no monitor: stays") << QPoint(-50, 20) << QList<QRect>{} << QPoint(-50, 20);
+}
+
+void TestKeepOnScreen::endsWholeOnTheNearestMonitor() {
+    QFETCH(QPoint, topLeft);
+    QFETCH(QList<QRect>, monitors);
+    QFETCH(QPoint, expected);
+    QCOMPARE(KeepOnMonitors(topLeft, QSize(116, 40), monitors), expected);
 }
 
 QTEST_APPLESS_MAIN(TestKeepOnScreen)

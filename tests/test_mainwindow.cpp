@@ -314,12 +314,20 @@ void TestMainWindow::layoutFitsThePanelAroundTheDigits() {
     QCOMPARE(w->Label1->text(), digits);
 }
 
+// Expected places: Far stands for the far edge, where the window touches the screen's right
+// or bottom.
+constexpr int Far = INT_MAX;
+
 void TestMainWindow::showPlacesTheWindowAtTheSavedPosition_data() {
     QTest::addColumn<QPoint>("saved");
     QTest::addColumn<QPoint>("expected");
+    const QSize screen = PrimaryScreenSize();
     QTest::newRow("on screen") << QPoint(100, 50) << QPoint(100, 50);
-    QTest::newRow("partly off screen is kept") << QPoint(-50, -20) << QPoint(-50, -20);
-    QTest::newRow("off every screen") << QPoint(5000, 5000) << QPoint(0, 0);
+    QTest::newRow("partly off the top-left") << QPoint(-50, -20) << QPoint(0, 0);
+    QTest::newRow("partly past the right") << QPoint(screen.width() - 30, 300) << QPoint(Far, 300);
+    QTest::newRow("digits cut by the top") << QPoint(600, -20) << QPoint(600, 0);
+    QTest::newRow("off every screen") << QPoint(5000, 5000) << QPoint(Far, Far);
+    QTest::newRow("integer limits") << QPoint(INT_MAX, INT_MIN) << QPoint(Far, 0);
 }
 
 void TestMainWindow::showPlacesTheWindowAtTheSavedPosition() {
@@ -329,8 +337,14 @@ void TestMainWindow::showPlacesTheWindowAtTheSavedPosition() {
     w->FSavedLeft = saved.x();
     w->FSavedTop = saved.y();
     w->show();
+    const QSize screen = PrimaryScreenSize();
+    if (expected.x() == Far)
+        expected.setX(screen.width() - w->width());
+    if (expected.y() == Far)
+        expected.setY(screen.height() - w->height());
     QCOMPARE(w->pos(), expected);
     QCOMPARE(QPoint(w->FSavedLeft, w->FSavedTop), expected);
+    QCOMPARE(w->ChosenPosition(), expected); // what a save then writes
 }
 
 void TestMainWindow::showWhileVisibleKeepsTheCountAndPosition() {

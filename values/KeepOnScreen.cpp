@@ -1,16 +1,40 @@
 // SPDX-License-Identifier: MIT
 #include "values/KeepOnScreen.h"
 
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// In 64 bits: a position near the integer limits plus a width must not overflow.
+std::int64_t PushedInside(std::int64_t start, std::int64_t length, std::int64_t areaStart,
+                          std::int64_t areaLength) {
+    if (start < areaStart)
+        start = areaStart;
+    if (start + length > areaStart + areaLength)
+        start = areaStart + areaLength - length;
+    return start;
+}
+
+} // namespace
+
 QPoint KeepOnScreen(const QRect &window, const QRect &screen) {
-    int left = window.left();
-    int top = window.top();
-    if (left < screen.left())
-        left = screen.left();
-    if (top < screen.top())
-        top = screen.top();
-    if (left + window.width() > screen.x() + screen.width())
-        left = screen.x() + screen.width() - window.width();
-    if (top + window.height() > screen.y() + screen.height())
-        top = screen.y() + screen.height() - window.height();
-    return {left, top};
+    return KeepOnMonitors(window.topLeft(), window.size(), {screen});
+}
+
+QPoint KeepOnMonitors(QPoint topLeft, QSize size, const QList<QRect> &monitors) {
+    QPoint best = topLeft;
+    double shortest = INFINITY;
+    for (const QRect &monitor : monitors) {
+        const std::int64_t left =
+            PushedInside(topLeft.x(), size.width(), monitor.x(), monitor.width());
+        const std::int64_t top =
+            PushedInside(topLeft.y(), size.height(), monitor.y(), monitor.height());
+        const double move = std::hypot(double(left - topLeft.x()), double(top - topLeft.y()));
+        if (move < shortest) {
+            shortest = move;
+            best = QPoint(int(left), int(top)); // within the monitor's own coordinates
+        }
+    }
+    return best;
 }
