@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/Captions.h"
 
+#include "values/WindowTitle.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
@@ -52,7 +54,7 @@ QWidget *ApplyCaption(QWidget *root, const TCaption &caption) {
     if (!window)
         return nullptr;
     if (names.size() == 2) {
-        window->setWindowTitle(caption.Text);
+        window->setWindowTitle(WindowTitle(caption.Text));
         return window;
     }
     QObject *part = FindPart(window, names[1]);

@@ -12,7 +12,7 @@ import pytest
 
 from conftest import NotifyWatch, config_text, ini_value, poll, same_image, wait_until
 
-TITLE = "&Countdown timer"  # the window's title in English
+TITLE = "Countdown timer"  # the window's title in English
 
 
 def start_shown(app, **config):

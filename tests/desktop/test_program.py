@@ -362,13 +362,13 @@ def test_language(desktop, app, tmp_path):
     assert ini_value(first.config, "Language", "Select") == "简体中文"
 
     english = started(app, folder=tmp_path / "en", config=b"[Language]\r\nSelect=English\r\n")
-    assert english.title() == "&Countdown timer"
+    assert english.title() == "Countdown timer"
     menu_en = menu_picture_then_exit(english)
     assert not same_image(menu_zh, menu_en)
     assert (english.folder / "language.ini").read_bytes() == data
 
     missing = started(app, folder=tmp_path / "missing", config=b"[Language]\r\nSelect=Klingon\r\n")
-    assert missing.title() == "&Countdown timer"
+    assert missing.title() == "Countdown timer"
     assert same_image(menu_picture_then_exit(missing), menu_en)
 
     own_folder = tmp_path / "own"
@@ -377,7 +377,7 @@ def test_language(desktop, app, tmp_path):
     (own_folder / "language.ini").write_bytes(own)
     o = started(app, folder=own_folder, config=b"[Language]\r\nSelect=English\r\n")
     assert (own_folder / "language.ini").read_bytes() == own
-    assert o.title() == "&Countdown timer"
+    assert o.title() == "Countdown timer"
     menu_own = menu_picture_then_exit(o)
     assert (own_folder / "language.ini").read_bytes() == own
     box = None
@@ -485,7 +485,7 @@ def walk(desk, start, profile):
     desk.xdotool("type", "--delay", "30", "English")
     desk.key("Return")
     wait_until(lambda: a.dialog("选项") is None, 5, "OK closes Options")
-    wait_until(lambda: a.title() == "&Countdown timer", 5, "English captions")
+    wait_until(lambda: a.title() == "Countdown timer", 5, "English captions")
     options_size = a.geometry()[2:]
     assert options_size[0] > size_before[0] and options_size[1] > size_before[1]
     _, blink_options = watch_digits(a, 6, 0)
@@ -508,7 +508,7 @@ def walk(desk, start, profile):
     a.wait_window()
     wait_until(a.drawn, 10, "the digits drawn")
     frames, blink = watch_digits(a, 12, 1)
-    assert a.at(200, 150) and a.geometry()[2:] == options_size and a.title() == "&Countdown timer"
+    assert a.at(200, 150) and a.geometry()[2:] == options_size and a.title() == "Countdown timer"
     assert blink and len(frames) - 3 == 3
     assert sorted(map(lambda i: i.tobytes(), blink)) == sorted(map(lambda i: i.tobytes(), blink_options))
     assert a.exit(5) == 0

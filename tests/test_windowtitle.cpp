@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#include "values/WindowTitle.h"
+
+#include <QTest>
+
+class TestWindowTitle : public QObject {
+    Q_OBJECT
+private slots:
+    void dropsShortcutMarkers_data();
+    void dropsShortcutMarkers();
+};
+
+void TestWindowTitle::dropsShortcutMarkers_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("marker") << QStringLiteral("&Countdown timer")
+                            << QStringLiteral("Countdown timer");
+    QTest::newRow("none") << QStringLiteral("计时器") << QStringLiteral("计时器");
+    QTest::newRow("doubled is one")
+        << QStringLiteral("Tom && &Jerry") << QStringLiteral("Tom & Jerry");
+    QTest::newRow("three in a row") << QStringLiteral("a&&&b") << QStringLiteral("a&b");
+    QTest::newRow("at the end") << QStringLiteral("Timer&") << QStringLiteral("Timer");
+    QTest::newRow("bracketed after Chinese words")
+        << QStringLiteral("设定时间(&S)") << QStringLiteral("设定时间");
+    QTest::newRow("brackets that are words stay")
+        << QStringLiteral("Timer (&beta)") << QStringLiteral("Timer (beta)");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestWindowTitle::dropsShortcutMarkers() {
+    QFETCH(QString, caption);
+    QFETCH(QString, title);
+    QCOMPARE(WindowTitle(caption), title);
+}
+
+QTEST_APPLESS_MAIN(TestWindowTitle)
+#include "test_windowtitle.moc"
