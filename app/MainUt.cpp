@@ -445,6 +445,7 @@ void TMainFm::Label1MouseDown(const QMouseEvent *mouse) {
     m_dragging = true;
     m_placeOnceMore = false;
     m_dragMayGoOn = false;
+    m_pushesLeft = MostPushes;
     // Taken from the event itself: the window manager may have moved the window (above its
     // taskbar, say, or into its frame) without Qt knowing where it now stands.
     m_dragOffset = Label1->mapTo(this, mouse->position().toPoint());
@@ -487,6 +488,16 @@ void TMainFm::moveEvent(QMoveEvent *event) {
     }
 }
 
+// A compositor that still holds the window in its move (the button held, out of the program's
+// sight) refuses the push back onto the screen, and Qt then believes the window stands where it
+// was pushed. Learning where it really stands makes the next settle push again, until the
+// release lets a push through.
+void TMainFm::FollowRefusedMove() {
+    const QPoint missed = Platform::ClientOriginNow(this) - geometry().topLeft();
+    if (!missed.isNull())
+        move(pos() + missed);
+}
+
 // The drag ends once the window stands still with no button held: the window is pushed back onto
 // the screen, and once the window manager has answered that push (placing it above its taskbar,
 // say) without moving it off the screen again, that place is kept at once.
@@ -498,9 +509,11 @@ void TMainFm::DragSettled() {
         m_dragSettle->start();
         return;
     }
+    if (!releaseSeen)
+        FollowRefusedMove();
     const QPoint before = pos();
     Guarded([this] { KeepOnScreenNow(); });
-    if (pos() != before) {
+    if (pos() != before && m_pushesLeft-- > 0) {
         m_dragSettle->start();
         return;
     }

@@ -109,6 +109,7 @@ private:
     void Label1MouseMove(const QMouseEvent *mouse);
     void Label1MouseUp();
     void DragSettled();
+    void FollowRefusedMove();
 
     QPoint m_dragOffset;       // where the digits were grabbed, relative to the window
     bool m_dragging = false;   // from the press until the window stands still on the screen
@@ -118,6 +119,10 @@ private:
     // Checks, once the window stops moving, whether the button is still held: a window manager
     // that moves the window may never pass the release on.
     QTimer *m_dragSettle = nullptr;
+    // Pushes back onto the screen that one drag may try: a compositor refuses them while it holds
+    // the window, and one that refused them for ever must not keep the program busy (two minutes).
+    static constexpr int MostPushes = 480;
+    int m_pushesLeft = MostPushes;
     KeepReachable *m_keepReachable = nullptr; // shows the hidden window when the tray goes
     QPoint m_chosenPosition; // what SaveConfig writes: the window manager's own offsets never count
     bool m_onScreen = false; // the window has been on screen

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QPoint>
+
 #include <functional>
 
 class QWidget;
@@ -31,6 +33,10 @@ bool MouseButtonHeld();
 // cannot: the compositor keeps the release to itself, and the X server thinks the button held
 // until the pointer next enters one of its windows.
 bool SeesReleaseAfterSystemMove();
+
+// Where the window's client area stands now, as the window system says, not as Qt last heard:
+// a compositor that holds the window in a move refuses the program's own moves without a word.
+QPoint ClientOriginNow(const QWidget *window);
 
 // Hands the heap pages that start-up used and freed back to the system (glibc keeps them for
 // reuse otherwise), about half a megabyte for a program that then runs for hours.

@@ -2,6 +2,7 @@
 #include "app/Platform.h"
 
 #include <QGuiApplication>
+#include <QPoint>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -242,6 +243,42 @@ bool MouseButtonHeld() {
 
 bool TrayShowsNotices() {
     return false;
+}
+
+#ifdef COUNTDOWN_HAVE_X11
+namespace {
+// X speaks in device pixels; Qt scales each screen's size but keeps its origin, so a point on a
+// screen is its origin plus the scaled distance from there.
+QPoint FromNativePixels(QPoint native) {
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect area = screen->geometry();
+        const qreal ratio = screen->devicePixelRatio();
+        if (QRect(area.topLeft(), area.size() * ratio).contains(native))
+            return area.topLeft() + ((native - area.topLeft()).toPointF() / ratio).toPoint();
+    }
+    return native;
+}
+} // namespace
+#endif
+
+QPoint ClientOriginNow(const QWidget *window) {
+#ifdef COUNTDOWN_HAVE_X11
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection() &&
+        window->windowHandle()) {
+        xcb_connection_t *connection = x11->connection();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
+            connection,
+            xcb_translate_coordinates(connection, xcb_window_t(window->winId()), root, 0, 0),
+            nullptr);
+        const QPoint native = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
+        const bool answered = reply;
+        free(reply);
+        return answered ? FromNativePixels(native) : window->geometry().topLeft();
+    }
+#endif
+    return window->geometry().topLeft();
 }
 
 bool SeesReleaseAfterSystemMove() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/Platform.h"
 
+#include <QWidget>
+
 #include <windows.h>
 
 // Windows places and stacks windows as the program asks and keeps a tool window (Qt::Tool) off
@@ -19,6 +21,10 @@ bool MouseButtonHeld() {
         if (GetAsyncKeyState(button) & 0x8000)
             return true;
     return false;
+}
+
+QPoint ClientOriginNow(const QWidget *window) {
+    return window->geometry().topLeft(); // Windows answers a move at once: Qt's idea is right
 }
 
 bool SeesReleaseAfterSystemMove() {
