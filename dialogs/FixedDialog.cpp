@@ -86,35 +86,40 @@ void TFixedDialog::showEvent(QShowEvent *event) {
     if (event->spontaneous())
         return;
     FormShow();
-    if (!m_placed) {
-        m_placed = true;
-        PlaceWholeOnScreen();
-        // The window manager's frame is known only once the dialog is on screen.
-        if (QWindow *handle = windowHandle())
-            handle->installEventFilter(this);
-    }
+    // The window manager's frame is known only once the dialog is on screen, and some window
+    // managers (i3) place a dialog themselves, after the program did.
+    m_checksLeft = 4;
+    PlaceWholeOnScreen();
+    if (QWindow *handle = windowHandle())
+        handle->installEventFilter(this);
 }
 
 bool TFixedDialog::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_frameChecked &&
-        isVisible()) {
-        m_frameChecked = true;
-        watched->removeEventFilter(this);
+    const bool placedByOthers = event->type() == QEvent::Expose ||
+                                (event->spontaneous() && (event->type() == QEvent::Move ||
+                                                          event->type() == QEvent::Resize));
+    if (watched == windowHandle() && placedByOthers && m_checksLeft > 0 && isVisible()) {
+        --m_checksLeft;
         PlaceWholeOnScreen();
     }
     return QDialog::eventFilter(watched, event);
 }
 
+// Centred on the main window the first time; later where it was left, unless that is no longer
+// whole on the main window's monitor (the timer moved to another one since). Either way whole on
+// that monitor's free area, frame included.
 void TFixedDialog::PlaceWholeOnScreen() {
     const QRect main = MainFm.frameGeometry();
-    const QSize frame = frameGeometry().size();
-    QRect placed(CentredOn(main, frame), frame);
+    QRect placed = frameGeometry();
     const QScreen *screen = QGuiApplication::screenAt(main.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    if (screen)
-        placed.moveTopLeft(FrameInside(placed, screen->availableGeometry()));
+    const QRect available = screen ? screen->availableGeometry() : placed;
+    if (!m_placed || !available.contains(placed))
+        placed.moveTopLeft(CentredOn(main, placed.size()));
+    placed.moveTopLeft(FrameInside(placed, available));
     // A widget's position is its frame's.
     if (frameGeometry().topLeft() != placed.topLeft())
         move(placed.topLeft());
+    m_placed = true;
 }

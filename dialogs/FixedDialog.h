@@ -22,7 +22,8 @@ QSize ButtonNeeds(const QPushButton &button);
 
 // What the set-time and options dialogs share: a fixed frame with a caption, above all other
 // windows; closing only hides; each showing takes the main window's font and lays the controls
-// out for it; the first showing is centred on the main window, later ones stay where they were.
+// out for it; the first showing is centred on the main window, later ones stay where they were
+// while that is whole on the main window's monitor.
 class TFixedDialog : public QDialog {
     Q_OBJECT
 public:
@@ -55,9 +56,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Centres the frame on the main window within the screen's free area.
+    // Puts the frame whole on the main window's monitor, centred on the main window at first.
     void PlaceWholeOnScreen();
 
-    bool m_placed = false;       // the first showing has been centred
-    bool m_frameChecked = false; // the frame has been measured once on screen
+    bool m_placed = false; // centred once
+    int m_checksLeft = 0;  // how many more times the window manager's doing is looked at
 };
