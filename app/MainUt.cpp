@@ -96,6 +96,9 @@ TMainFm::~TMainFm() = default;
 
 void TMainFm::CreateComponents() {
     setObjectName(QStringLiteral("MainFm"));
+    // A timer that appears must not take the keyboard from what the user is typing into; a click
+    // still reaches it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("计时器"));
     QFont windowFont(QStringLiteral("Times New Roman"));
     windowFont.setPixelSize(16);
