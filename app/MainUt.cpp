@@ -96,9 +96,11 @@ TMainFm::~TMainFm() = default;
 
 void TMainFm::CreateComponents() {
     setObjectName(QStringLiteral("MainFm"));
-    // A timer that appears must not take the keyboard from what the user is typing into; a click
-    // still reaches it.
+    // A timer that appears must not take the keyboard from what the user is typing into. Window
+    // managers that do not read Qt's user time (icewm, Xfce's) give a new window the keyboard
+    // unless it takes none, so it takes none until it is on screen; clicks reach it all along.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     setWindowTitle(QStringLiteral("计时器"));
     QFont windowFont(QStringLiteral("Times New Roman"));
     windowFont.setPixelSize(16);
@@ -406,6 +408,7 @@ bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
         // What the first show does not need (the hand cursor's theme, the tray) comes once the
         // digits are on screen, right after they are drawn.
         m_onScreen = true;
+        windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false); // asked for, it may have it
         QTimer::singleShot(0, this, [this] {
             setCursor(Qt::PointingHandCursor);
             Label1->setCursor(Qt::PointingHandCursor);
