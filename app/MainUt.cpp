@@ -68,12 +68,13 @@ QFont FittingDigitsFont(QFont font, const QSize &room) {
 }
 
 // A font object with the platform's defaults, as a new font starts.
-// Every monitor's whole area, the primary first.
-QList<QRect> Monitors() {
-    QList<QRect> areas;
+// Every monitor, with the part free of panels (which may stand above the timer and hold the tray
+// icon), the primary first.
+QList<TMonitor> Monitors() {
+    QList<TMonitor> monitors;
     for (const QScreen *screen : QGuiApplication::screens())
-        areas.append(screen->geometry());
-    return areas;
+        monitors.append(TMonitor{screen->geometry(), screen->availableGeometry()});
+    return monitors;
 }
 
 TFont NewDefaultFont() {

@@ -10,6 +10,8 @@ private slots:
     void pushesTheWindowBackOntoTheScreen();
     void endsWholeOnTheNearestMonitor_data();
     void endsWholeOnTheNearestMonitor();
+    void aPanelIsCoveredOnlyByAWindowAlreadyThere_data();
+    void aPanelIsCoveredOnlyByAWindowAlreadyThere();
 };
 
 void TestKeepOnScreen::pushesTheWindowBackOntoTheScreen_data() {
@@ -83,11 +85,34 @@ void TestKeepOnScreen::endsWholeOnTheNearestMonitor_data() {
     QTest::newRow("no monitor: stays") << QPoint(-50, 20) << QList<QRect>{} << QPoint(-50, 20);
 }
 
+// A 30 px panel along A's bottom: a window whole on A stays, over the panel too; one pushed back
+// onto A lands above the panel.
+void TestKeepOnScreen::aPanelIsCoveredOnlyByAWindowAlreadyThere_data() {
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("above the panel stays") << QPoint(100, 700) << QPoint(100, 700);
+    QTest::newRow("over the panel stays") << QPoint(100, 760) << QPoint(100, 760);
+    QTest::newRow("past the bottom, pushed above the panel")
+        << QPoint(100, 790) << QPoint(100, 730);
+    QTest::newRow("past the left, over the panel: above it") << QPoint(-10, 770) << QPoint(0, 730);
+}
+
+void TestKeepOnScreen::aPanelIsCoveredOnlyByAWindowAlreadyThere() {
+    QFETCH(QPoint, topLeft);
+    QFETCH(QPoint, expected);
+    const QRect a(0, 0, 1280, 800);
+    QCOMPARE(KeepOnMonitors(topLeft, QSize(116, 40), {TMonitor{a, QRect(0, 0, 1280, 770)}}),
+             expected);
+}
+
 void TestKeepOnScreen::endsWholeOnTheNearestMonitor() {
     QFETCH(QPoint, topLeft);
     QFETCH(QList<QRect>, monitors);
     QFETCH(QPoint, expected);
-    QCOMPARE(KeepOnMonitors(topLeft, QSize(116, 40), monitors), expected);
+    QList<TMonitor> free; // no panels
+    for (const QRect &monitor : monitors)
+        free.append(TMonitor{monitor, monitor});
+    QCOMPARE(KeepOnMonitors(topLeft, QSize(116, 40), free), expected);
 }
 
 QTEST_APPLESS_MAIN(TestKeepOnScreen)

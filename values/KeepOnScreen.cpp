@@ -16,16 +16,25 @@ std::int64_t PushedInside(std::int64_t start, std::int64_t length, std::int64_t 
     return start;
 }
 
+bool WholeOn(QPoint topLeft, QSize size, const QRect &area) {
+    return PushedInside(topLeft.x(), size.width(), area.x(), area.width()) == topLeft.x() &&
+           PushedInside(topLeft.y(), size.height(), area.y(), area.height()) == topLeft.y();
+}
+
 } // namespace
 
 QPoint KeepOnScreen(const QRect &window, const QRect &screen) {
-    return KeepOnMonitors(window.topLeft(), window.size(), {screen});
+    return KeepOnMonitors(window.topLeft(), window.size(), {TMonitor{screen, screen}});
 }
 
-QPoint KeepOnMonitors(QPoint topLeft, QSize size, const QList<QRect> &monitors) {
+QPoint KeepOnMonitors(QPoint topLeft, QSize size, const QList<TMonitor> &monitors) {
+    for (const TMonitor &monitor : monitors)
+        if (WholeOn(topLeft, size, monitor.Area))
+            return topLeft;
     QPoint best = topLeft;
     double shortest = INFINITY;
-    for (const QRect &monitor : monitors) {
+    for (const TMonitor &each : monitors) {
+        const QRect &monitor = each.FreeArea;
         const std::int64_t left =
             PushedInside(topLeft.x(), size.width(), monitor.x(), monitor.width());
         const std::int64_t top =

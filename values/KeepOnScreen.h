@@ -10,7 +10,15 @@
 // right, bottom in that order, so a window wider than the screen ends left of the screen.
 QPoint KeepOnScreen(const QRect &window, const QRect &screen);
 
-// Where a window of `size` at `topLeft` goes to stand whole on one of `monitors`: onto the one it
-// reaches by the shortest move, pushed as KeepOnScreen pushes; on a tie, the one listed first.
-// Any integers are taken (a hand-edited position), and with no monitor it stays where it is.
-QPoint KeepOnMonitors(QPoint topLeft, QSize size, const QList<QRect> &monitors);
+// A monitor: all of it, and the part of it free of the desktop's panels.
+struct TMonitor {
+    QRect Area;
+    QRect FreeArea;
+};
+
+// Where a window of `size` at `topLeft` goes to be seen whole. One that stands whole on a monitor
+// stays, even over a panel (window managers differ on how far a window may cover one, and a
+// window manager that put it there would only put it back). Otherwise it is pushed, as
+// KeepOnScreen pushes, into the free area it reaches by the shortest move; on a tie, the monitor
+// listed first. Any integers are taken (a hand-edited position); with no monitor it stays.
+QPoint KeepOnMonitors(QPoint topLeft, QSize size, const QList<TMonitor> &monitors);

@@ -153,7 +153,8 @@ def test_drag_without_the_window_managers_limit(icewm_factory, app):
     left = poll(lambda: a.geometry()[0] + w > desk.width and a.geometry()[1] + h > desk.height, 5)
     desk.release()
     assert left, "while dragged past the bottom-right corner the window leaves the screen"
-    wait_until(lambda: a.at(desk.width - w, desk.height - h), 5, "let go there, it comes back to the corner")
+    ax, ay, aw, ah = desk.workarea()  # the taskbar's strip is not the timer's to cover
+    wait_until(lambda: a.at(ax + aw - w, ay + ah - h), 5, "let go there, it comes back to the corner")
 
 
 def test_drag_again(desktop, app):
