@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 
 #include <functional>
 
@@ -37,6 +38,11 @@ bool SeesReleaseAfterSystemMove();
 // Where the window's client area stands now, as the window system says, not as Qt last heard:
 // a compositor that holds the window in a move refuses the program's own moves without a word.
 QPoint ClientOriginNow(const QWidget *window);
+
+// The window manager's frame around the window now, as the window system says: a window manager
+// that publishes no frame size (i3) leaves Qt with a guess, sometimes its frame's size while it
+// was being made (10x10).
+QRect FrameNow(const QWidget *window);
 
 // Hands the heap pages that start-up used and freed back to the system (glibc keeps them for
 // reuse otherwise), about half a megabyte for a program that then runs for hours.

@@ -48,6 +48,8 @@ TFixedDialog::TFixedDialog(TMainFm &mainFm)
                            Qt::WindowStaysOnTopHint),
       MainFm(mainFm) {
     setModal(false);
+    m_recheck.setInterval(250); // window managers that move a dialog unseen (i3)
+    connect(&m_recheck, &QTimer::timeout, this, &TFixedDialog::PlaceWholeOnScreen);
     Platform::KeepOffTaskbarAtEveryShow(this);
 }
 
@@ -87,8 +89,10 @@ void TFixedDialog::showEvent(QShowEvent *event) {
         return;
     FormShow();
     // The window manager's frame is known only once the dialog is on screen, and some window
-    // managers (i3) place a dialog themselves, after the program did.
-    m_checksLeft = 4;
+    // managers (i3) place a dialog themselves, after the program did, in several steps.
+    m_shown.start();
+    m_movesLeft = 6;
+    m_recheck.start();
     PlaceWholeOnScreen();
     if (QWindow *handle = windowHandle())
         handle->installEventFilter(this);
@@ -98,10 +102,9 @@ bool TFixedDialog::eventFilter(QObject *watched, QEvent *event) {
     const bool placedByOthers = event->type() == QEvent::Expose ||
                                 (event->spontaneous() && (event->type() == QEvent::Move ||
                                                           event->type() == QEvent::Resize));
-    if (watched == windowHandle() && placedByOthers && m_checksLeft > 0 && isVisible()) {
-        --m_checksLeft;
+    if (watched == windowHandle() && placedByOthers && isVisible() && m_shown.isValid() &&
+        m_shown.elapsed() < WindowManagerSettles)
         PlaceWholeOnScreen();
-    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -109,17 +112,24 @@ bool TFixedDialog::eventFilter(QObject *watched, QEvent *event) {
 // whole on the main window's monitor (the timer moved to another one since). Either way whole on
 // that monitor's free area, frame included.
 void TFixedDialog::PlaceWholeOnScreen() {
+    if (!m_shown.isValid() || m_shown.elapsed() >= WindowManagerSettles)
+        m_recheck.stop();
     const QRect main = MainFm.frameGeometry();
-    QRect placed = frameGeometry();
+    // As the window system has it once the dialog is on screen; Qt's own idea before.
+    const bool onScreen = windowHandle() && windowHandle()->isExposed();
+    const QRect frame = onScreen ? Platform::FrameNow(this) : frameGeometry();
+    const QPoint client = onScreen ? Platform::ClientOriginNow(this) : geometry().topLeft();
     const QScreen *screen = QGuiApplication::screenAt(main.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : placed;
+    const QRect available = screen ? screen->availableGeometry() : frame;
+    QRect placed = frame;
     if (!m_placed || !available.contains(placed))
         placed.moveTopLeft(CentredOn(main, placed.size()));
     placed.moveTopLeft(FrameInside(placed, available));
-    // A widget's position is its frame's.
-    if (frameGeometry().topLeft() != placed.topLeft())
-        move(placed.topLeft());
     m_placed = true;
+    // The client area goes where the frame, as it stands around it now, is whole. A window
+    // manager that would not have it there is not fought for long.
+    if (placed.topLeft() != frame.topLeft() && m_movesLeft-- > 0)
+        setGeometry(QRect(placed.topLeft() + (client - frame.topLeft()), size()));
 }

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 
 class QPushButton;
 class TMainFm;
@@ -60,5 +62,10 @@ private:
     void PlaceWholeOnScreen();
 
     bool m_placed = false; // centred once
-    int m_checksLeft = 0;  // how many more times the window manager's doing is looked at
+    // Since the showing: what the window manager does with the dialog in its first moments is
+    // checked, and the dialog moved back whole a few times at most.
+    QElapsedTimer m_shown;
+    static constexpr qint64 WindowManagerSettles = 1500; // ms
+    int m_movesLeft = 0;
+    QTimer m_recheck; // looks again now and then in those moments: not every move is told
 };

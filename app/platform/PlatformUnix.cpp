@@ -281,6 +281,43 @@ QPoint ClientOriginNow(const QWidget *window) {
     return window->geometry().topLeft();
 }
 
+QRect FrameNow(const QWidget *window) {
+    const QRect qtFrame = window->frameGeometry();
+#ifdef COUNTDOWN_HAVE_X11
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection() ||
+        !window->windowHandle())
+        return qtFrame;
+    // The window manager's frame is the window's ancestor just below the root.
+    xcb_connection_t *connection = x11->connection();
+    xcb_window_t frame = xcb_window_t(window->winId());
+    for (int depth = 0; depth < 8; ++depth) {
+        xcb_query_tree_reply_t *tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, frame), nullptr);
+        if (!tree)
+            return qtFrame;
+        const bool top = tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE;
+        const xcb_window_t parent = tree->parent;
+        free(tree);
+        if (top)
+            break;
+        frame = parent;
+    }
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, frame), nullptr);
+    if (!geometry)
+        return qtFrame;
+    const int border = 2 * geometry->border_width;
+    const QPoint topLeft = FromNativePixels(QPoint(geometry->x, geometry->y));
+    const QPoint bottomRight = FromNativePixels(
+        QPoint(geometry->x + geometry->width + border, geometry->y + geometry->height + border));
+    free(geometry);
+    return QRect(topLeft, bottomRight - QPoint(1, 1));
+#else
+    return qtFrame;
+#endif
+}
+
 bool SeesReleaseAfterSystemMove() {
     return !(QGuiApplication::platformName() == QLatin1String("xcb") &&
              qEnvironmentVariableIsSet("WAYLAND_DISPLAY"));

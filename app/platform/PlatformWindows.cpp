@@ -27,6 +27,10 @@ QPoint ClientOriginNow(const QWidget *window) {
     return window->geometry().topLeft(); // Windows answers a move at once: Qt's idea is right
 }
 
+QRect FrameNow(const QWidget *window) {
+    return window->frameGeometry(); // Windows tells Qt its frame as it draws it
+}
+
 bool SeesReleaseAfterSystemMove() {
     return true;
 }
