@@ -275,6 +275,7 @@ void TMainFm::SaveConfig() {
         Guarded([this] { KeepOnScreenNow(); });
         m_chosenPosition = pos();
     }
+    KeepWindowManagersPlace(); // an exit right after the start
     // Not x() and y(): a window manager that offsets the window (i3 by its border) would move it
     // a little at every run that nobody moved it in.
     const TConfigValues values{m_chosenPosition.y(), m_chosenPosition.x(), FDisplayFont,
@@ -451,6 +452,7 @@ void TMainFm::Label1MouseDown(const QMouseEvent *mouse) {
         return;
     m_dragging = true;
     m_placeOnceMore = false;
+    m_placedByWindowManager.reset();
     m_dragMayGoOn = false;
     m_pushesLeft = MostPushes;
     // Taken from the event itself: the window manager may have moved the window (above its
@@ -490,9 +492,27 @@ void TMainFm::moveEvent(QMoveEvent *event) {
         // honour the same request made again; those that keep windows in their work area answer
         // it with the same place.
         m_placeOnceMore = false;
-        if (pos() != m_chosenPosition)
+        if (pos() != m_chosenPosition) {
+            m_placedByWindowManager = pos();
             move(m_chosenPosition);
+            QTimer::singleShot(500, this, &TMainFm::KeepWindowManagersPlace);
+        }
     }
+}
+
+// A window manager that keeps a place of its own (mutter: below its top bar, which Qt does not
+// know of with two monitors) answers the second request as the first, or not at all. That place
+// is then where the window stands, and what a save writes.
+void TMainFm::KeepWindowManagersPlace() {
+    if (!m_placedByWindowManager || m_dragging)
+        return;
+    const QPoint standing = pos() + (Platform::ClientOriginNow(this) - geometry().topLeft());
+    if (standing == *m_placedByWindowManager) {
+        if (pos() != standing)
+            move(standing); // Qt still believed the refused request
+        m_chosenPosition = standing;
+    }
+    m_placedByWindowManager.reset();
 }
 
 // A compositor that still holds the window in its move (the button held, out of the program's
@@ -527,6 +547,7 @@ void TMainFm::DragSettled() {
     m_dragging = false;
     m_dragMayGoOn = !releaseSeen;
     m_dragSettle->stop();
+    Platform::StandOnLogicalPixel(this);
     m_chosenPosition = pos();
     Guarded([this] { SaveConfig(); });
 }

@@ -110,6 +110,7 @@ private:
     void Label1MouseUp();
     void DragSettled();
     void FollowRefusedMove();
+    void KeepWindowManagersPlace();
 
     QPoint m_dragOffset;       // where the digits were grabbed, relative to the window
     bool m_dragging = false;   // from the press until the window stands still on the screen
@@ -127,5 +128,6 @@ private:
     QPoint m_chosenPosition; // what SaveConfig writes: the window manager's own offsets never count
     bool m_onScreen = false; // the window has been on screen
     bool m_placeOnceMore = false; // shown: asked for its place again if the window manager moves it
-    std::optional<TConfigValues> m_savedConfig; // what the last save wrote
+    std::optional<QPoint> m_placedByWindowManager; // its own place, when asked once more
+    std::optional<TConfigValues> m_savedConfig;    // what the last save wrote
 };

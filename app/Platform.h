@@ -39,6 +39,11 @@ bool SeesReleaseAfterSystemMove();
 // a compositor that holds the window in a move refuses the program's own moves without a word.
 QPoint ClientOriginNow(const QWidget *window);
 
+// At a fractional scale (150 %) only some device pixels have a pixel of Qt's own, and a window
+// the window manager left on another one would come back a device pixel off at the next start:
+// it is put on the one its position will bring it back to.
+void StandOnLogicalPixel(QWidget *window);
+
 // The window manager's frame around the window now, as the window system says: a window manager
 // that publishes no frame size (i3) leaves Qt with a guess, sometimes its frame's size while it
 // was being made (10x10).

@@ -22,6 +22,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -248,15 +249,27 @@ bool TrayShowsNotices() {
 #ifdef COUNTDOWN_HAVE_X11
 namespace {
 // X speaks in device pixels; Qt scales each screen's size but keeps its origin, so a point on a
-// screen is its origin plus the scaled distance from there.
+// screen is its origin plus the scaled distance from there. A point off every screen (a window
+// dragged partly past the edge) is taken on the screen it is nearest to.
 QPoint FromNativePixels(QPoint native) {
+    const QScreen *nearest = nullptr;
+    qint64 shortest = -1;
     for (const QScreen *screen : QGuiApplication::screens()) {
         const QRect area = screen->geometry();
-        const qreal ratio = screen->devicePixelRatio();
-        if (QRect(area.topLeft(), area.size() * ratio).contains(native))
-            return area.topLeft() + ((native - area.topLeft()).toPointF() / ratio).toPoint();
+        const QRect nativeArea(area.topLeft(), area.size() * screen->devicePixelRatio());
+        const qint64 dx =
+            std::max({0, nativeArea.left() - native.x(), native.x() - nativeArea.right()});
+        const qint64 dy =
+            std::max({0, nativeArea.top() - native.y(), native.y() - nativeArea.bottom()});
+        if (shortest < 0 || dx * dx + dy * dy < shortest) {
+            shortest = dx * dx + dy * dy;
+            nearest = screen;
+        }
     }
-    return native;
+    if (!nearest)
+        return native;
+    const QPoint origin = nearest->geometry().topLeft();
+    return origin + ((native - origin).toPointF() / nearest->devicePixelRatio()).toPoint();
 }
 } // namespace
 #endif
@@ -279,6 +292,36 @@ QPoint ClientOriginNow(const QWidget *window) {
     }
 #endif
     return window->geometry().topLeft();
+}
+
+void StandOnLogicalPixel(QWidget *window) {
+#ifdef COUNTDOWN_HAVE_X11
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const QScreen *screen = window->screen();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection() ||
+        !window->windowHandle() || !screen)
+        return;
+    const QPoint origin = screen->geometry().topLeft();
+    const QPoint logical = window->geometry().topLeft();
+    const QPoint wanted =
+        origin + ((logical - origin).toPointF() * screen->devicePixelRatio()).toPoint();
+    xcb_connection_t *connection = x11->connection();
+    const xcb_window_t id = xcb_window_t(window->winId());
+    xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
+        connection,
+        xcb_translate_coordinates(
+            connection, id, xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root, 0, 0),
+        nullptr);
+    const bool off = reply && QPoint(reply->dst_x, reply->dst_y) != wanted;
+    free(reply);
+    if (!off)
+        return;
+    const uint32_t place[] = {uint32_t(wanted.x()), uint32_t(wanted.y())};
+    xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    xcb_flush(connection);
+#else
+    Q_UNUSED(window);
+#endif
 }
 
 QRect FrameNow(const QWidget *window) {

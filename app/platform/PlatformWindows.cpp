@@ -27,6 +27,8 @@ QPoint ClientOriginNow(const QWidget *window) {
     return window->geometry().topLeft(); // Windows answers a move at once: Qt's idea is right
 }
 
+void StandOnLogicalPixel(QWidget *) {}
+
 QRect FrameNow(const QWidget *window) {
     return window->frameGeometry(); // Windows tells Qt its frame as it draws it
 }
