@@ -12,7 +12,8 @@ packages=(
     python3 python3-pytest python3-xlib python3-pil python3-dbus python3-gi util-linux
     dbus dbus-daemon dbus-bin dbus-x11 libglib2.0-bin openbox trayer dunst i3-wm
     xfwm4 xfce4-panel xfce4-notifyd xfconf
-    gnome-shell mutter gjs gnome-shell-extension-appindicator xwayland weston
+    gnome-shell mutter gjs gnome-shell-extension-appindicator xwayland weston x11-xserver-utils
+    kwin-wayland plasma-wayland-protocols libwayland-bin libwayland-dev
     fonts-wqy-microhei fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev lintian
 )

@@ -27,7 +27,7 @@ from Xlib import error as xerror
 
 HERE = pathlib.Path(__file__).resolve().parent
 SOURCE = HERE.parent.parent
-DESKTOPS = ["icewm", "openbox", "xfce", "i3", "bare", "gnome", "gnome_appindicator"]
+DESKTOPS = ["icewm", "openbox", "xfce", "i3", "bare", "gnome", "gnome_appindicator", "kwin"]
 SCREEN = (1280, 800)
 POLL = 0.02
 YELLOW = (255, 255, 0)  # the digits' colour in a fresh profile
@@ -54,6 +54,8 @@ def pytest_configure(config):
 
 def _chosen(config, names):
     wanted = config.getoption("--desktop")
+    if names is DESKTOPS:  # an unmarked test runs on GNOME's variants too when --desktop names them
+        names = DESKTOPS + [n for n in wanted if n in KINDS and n not in DESKTOPS and n.startswith("gnome")]
     return [n for n in names if not wanted or n in wanted]
 
 
@@ -390,6 +392,10 @@ class Desktop:
         self.width, self.height = SCREEN
         self.shots = 0
 
+    # Monitors (x, y, width, height), the first primary; a "NAME_two" desktop has TWO_MONITORS.
+    layout = [(0, 0) + SCREEN]
+    xft_dpi = None  # a "NAME_150" desktop tells its programs 144 dpi
+
     # --- processes
     def wrap(self, args, cwd=None):
         return list(args)
@@ -419,9 +425,11 @@ class Desktop:
 
     # --- start
     def start_xvfb(self):
+        self.width = max(x + w for x, y, w, h in self.layout)
+        self.height = max(y + h for x, y, w, h in self.layout)
         r, w = os.pipe()
         proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp",
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{self.width}x{self.height}x24", "-nolisten", "tcp",
              "-noreset"], pass_fds=(w,), stdout=open(self.artifacts / "xvfb.log", "ab"), stderr=subprocess.STDOUT,
             env=self.env)
         self.procs.append(proc)
@@ -441,6 +449,26 @@ class Desktop:
         self.display = ":" + data.decode().strip()
         self.env["DISPLAY"] = self.display
         self.x = wait_until(lambda: XWin(self.display), 20, f"Xvfb on {self.display} answers")
+        self.set_monitors()
+        if self.xft_dpi:
+            subprocess.run(["xrdb", "-nocpp", "-merge"], input=f"Xft.dpi: {self.xft_dpi}\n", text=True,
+                           env=self.env, check=True, timeout=20)
+
+    def set_monitors(self):
+        """RandR 1.5 monitors on Xvfb's one screen, before the window manager reads its heads: the
+        first takes Xvfb's output (the primary), the others none. Physical sizes at 96 dpi."""
+        if len(self.layout) < 2:
+            return
+        for i, (x, y, w, h) in enumerate(self.layout):
+            mm = f"{w}/{round(w * 25.4 / 96)}x{h}/{round(h * 25.4 / 96)}+{x}+{y}"
+            self.run(["xrandr", "--setmonitor", f"Mon{'AB'[i]}", mm, "screen" if i == 0 else "none"])
+        wait_until(lambda: len(self.monitors()) == len(self.layout), 10, "xrandr's monitors")
+
+    def unplug_last_monitor(self):
+        """The last monitor goes; the root keeps its size, as when a monitor is removed."""
+        self.run(["xrandr", "--delmonitor", f"Mon{'AB'[len(self.layout) - 1]}"])
+        self.layout = self.layout[:-1]
+        wait_until(lambda: len(self.monitors()) == len(self.layout), 10, "one monitor less")
 
     def start_bus(self):
         address = f"unix:path={self.dir}/bus"
@@ -478,6 +506,34 @@ class Desktop:
         if v is not None and len(v) >= 4:
             return tuple(int(a) for a in v[:4])
         return (0, 0, self.width, self.height)
+
+    def monitors(self):
+        """(x, y, width, height) of each monitor as X lists them, the primary first."""
+        out = self.run(["xrandr", "--listmonitors"]).stdout
+        found = re.findall(r"^\s*\d+: \S+ (\d+)/\d+x(\d+)/\d+\+(-?\d+)\+(-?\d+)", out, re.M)
+        return [(int(x), int(y), int(w), int(h)) for w, h, x, y in found]
+
+    def work_areas(self):
+        """Each monitor's part of the desktop's work area."""
+        ax, ay, aw, ah = self.workarea()
+        out = []
+        for x, y, w, h in self.monitors():
+            left, top = max(x, ax), max(y, ay)
+            out.append((left, top, min(x + w, ax + aw) - left, min(y + h, ay + ah) - top))
+        return out
+
+    def focused_title(self):
+        """Title of the window that has the keyboard (X's input focus), "" for none or the root."""
+        focus = self.x.d.get_input_focus().focus
+        wid = focus if isinstance(focus, int) else focus.id
+        if wid in (X.NONE, X.PointerRoot, self.x.root.id):
+            return ""
+        while wid and wid != self.x.root.id:  # the client itself, a child of it, or its frame
+            for w in [wid] + self.x.tree(wid):
+                if self.x.title(w):
+                    return self.x.title(w)
+            wid = self.x.parent(wid)
+        return ""
 
     def skip_taskbar(self, wid, title):
         return "_NET_WM_STATE_SKIP_TASKBAR" in self.x.states(wid)
@@ -699,11 +755,16 @@ class Gnome(Desktop):
     clamps_moves = True
     wayland = True
     extensions = ""
+    # Screen pixels per pixel of Qt's (and of config.ini's Position). The layout stays physical:
+    # the shell, XWayland, the pointer and screenshots all count screen pixels.
+    scale = 1
 
     def start(self):
         self.socket = f"wayland-cdt-{os.getpid()}-{self.name}"
+        sizes = " ".join(f"{w}x{h}" for x, y, w, h in self.layout)  # mutter puts them left to right
         r = subprocess.run([str(HERE / "gnome-up.sh"), str(self.dir), self.socket, self.extensions],
-                           env=self.env, capture_output=True, text=True, timeout=120)
+                           env=dict(self.env, GNOME_MONITORS=sizes, GNOME_SCALE=str(self.scale)),
+                           capture_output=True, text=True, timeout=120)
         (self.artifacts / "gnome-up.log").write_text(r.stdout + r.stderr)
         assert r.returncode == 0 and r.stdout.strip(), f"GNOME Shell did not start: {r.stderr}"
         self.pid = int(r.stdout.strip().splitlines()[-1])
@@ -720,10 +781,24 @@ class Gnome(Desktop):
         # of the screen, above every window, until the pointer leaves it: clicks meant for a window
         # there would hit it. The tests read notifications from the bus and the message tray.
         self.eval("Main.messageTray.bannerBlocked = true; 1")
+        self._monitors = self.monitors()
+        self.width = max(x + w for x, y, w, h in self._monitors)
+        self.height = max(y + h for x, y, w, h in self._monitors)
 
     def wrap(self, args, cwd=None):
         # nsenter starts in the shell's folder unless told otherwise.
-        return ["nsenter", "-t", str(self.pid), "-m", f"--wd={cwd or os.getcwd()}", "--", *args]
+        cwd = cwd or os.getcwd()
+        self.reach(cwd)
+        return ["nsenter", "-t", str(self.pid), "-m", f"--wd={cwd}", "--", *args]
+
+    def reach(self, folder):
+        """With two monitors the shell has a /tmp of its own (gnome-up.sh), the real one at /mnt
+        there: a folder under /tmp that a client starts in or a screenshot goes to is bound in."""
+        top = pathlib.Path(*pathlib.Path(folder).parts[:3])  # /tmp/NAME
+        if len(self.layout) > 1 and top.parent == pathlib.Path("/tmp"):
+            subprocess.run(["nsenter", "-t", str(self.pid), "-m", "--", "sh", "-c",
+                            'mountpoint -q "$1" || { mkdir -p "$1" && mount --bind "/mnt/${1#/tmp/}" "$1"; }',
+                            "sh", str(top)], check=True, capture_output=True, timeout=10)
 
     def stop(self):
         try:
@@ -760,6 +835,7 @@ class Gnome(Desktop):
     def screenshot(self, name):
         self.shots += 1
         path = self.artifacts / f"{self.shots:02d}-{name}.png"
+        self.reach(self.artifacts)  # the shell writes it
         r = subprocess.run(["gdbus", "call", "--session", "--dest", "org.gnome.Shell.Screenshot", "--object-path",
                             "/org/gnome/Shell/Screenshot", "--method", "org.gnome.Shell.Screenshot.Screenshot",
                             "false", "false", str(path)], env=self.env, capture_output=True, text=True, timeout=30)
@@ -801,13 +877,38 @@ class Gnome(Desktop):
         v = self.eval("const r = Main.layoutManager.getWorkAreaForMonitor(0); [r.x, r.y, r.width, r.height].join(',')")
         return tuple(int(a) for a in v.split(","))
 
+    def _rects(self, js):
+        return [tuple(int(a) for a in r.split(",")) for r in self.eval(js).split(";") if r]
+
+    def monitors(self):
+        """(x, y, width, height) of each monitor in the shell's order (0 is the primary here)."""
+        return self._rects("Main.layoutManager.monitors.map(m => [m.x, m.y, m.width, m.height].join(',')).join(';')")
+
+    def work_areas(self):
+        """Each monitor's work area: the primary's lacks the top bar."""
+        return self._rects("Main.layoutManager.monitors.map(m => { const r = Main.layoutManager"
+                           ".getWorkAreaForMonitor(m.index); return [r.x, r.y, r.width, r.height].join(','); })"
+                           ".join(';')")
+
     def shell_pointer(self):
         v = self.eval("global.get_pointer().slice(0, 2).join(',')")
         return tuple(int(a) for a in v.split(","))
 
     def pointer_to(self, x, y):
+        """Returns where the pointer ends: mutter stops a pointer sent outside every monitor at
+        the edge of the monitor it was on (two monitors: never into the area below the smaller)."""
+        def inside(m, px, py):
+            return m[0] <= px < m[0] + m[2] and m[1] <= py < m[1] + m[3]
+
+        if not any(inside(m, x, y) for m in self._monitors):
+            px, py = self.shell_pointer()
+            mx, my, mw, mh = next((m for m in self._monitors if inside(m, px, py)), self._monitors[0])
+            end = (min(max(x, mx), mx + mw - 1), min(max(y, my), my + mh - 1))
+        else:
+            end = (x, y)
         self.eval(f"global.testPointer.notify_absolute_motion(GLib.get_monotonic_time(), {x}, {y}); 1")
-        wait_until(lambda: self.shell_pointer() == (x, y), 5, f"pointer at {x},{y}")
+        wait_until(lambda: self.shell_pointer() == end, 5, f"pointer at {end[0]},{end[1]}")
+        return end
 
     def approach(self, x, y):
         """The pointer comes onto x, y from beside it, as a hand brings it: mutter tells a window
@@ -839,6 +940,9 @@ class Gnome(Desktop):
     def release(self):
         self.eval("const { Clutter } = imports.gi; global.testPointer.notify_button(GLib.get_monotonic_time(), 1, "
                   "Clutter.ButtonState.RELEASED); 1")
+        # A window move ends with the release, at its last place; until then (slow frames at
+        # scale 2) the window may still stand a step behind the pointer and look settled.
+        wait_until(lambda: self.eval("global.display.get_grab_op()") == "0", 5, "the shell ends the move")
 
     def escape_shell_menus(self):
         """Escape as the keyboard gives it: to a menu of the shell itself (the tray icon's), which
@@ -853,6 +957,19 @@ class Gnome(Desktop):
 class GnomeAppIndicator(Gnome):
     has_tray = True
     extensions = "'ubuntu-appindicators@ubuntu.com'"
+
+
+class GnomeTwo(Gnome):
+    """Two monitors, tops aligned; below the smaller B lies an area of no monitor."""
+
+    layout = [(0, 0, 1280, 800), (1280, 0, 1024, 768)]
+
+
+class GnomeScale2(Gnome):
+    """One monitor at 200 %: 2560x1600 screen pixels, 1280x800 of Qt's (Xft.dpi 192)."""
+
+    layout = [(0, 0, 2560, 1600)]
+    scale = 2
 
 
 class Weston(Desktop):
@@ -920,11 +1037,23 @@ def _zombie(pid):
 
 
 KINDS = {"icewm": IceWM, "openbox": Openbox, "xfce": Xfce, "i3": I3, "bare": Bare, "gnome": Gnome,
-         "gnome_appindicator": GnomeAppIndicator, "weston": Weston}
+         "gnome_appindicator": GnomeAppIndicator, "gnome_two": GnomeTwo, "gnome_scale2": GnomeScale2,
+         "weston": Weston}
+
+
+TWO_MONITORS = [(0, 0, 1280, 800), (1280, 0, 1024, 768)]  # B smaller, its top on A's
 
 
 def make_desktop(name, artifacts):
-    desk = KINDS[name](name, artifacts)
+    """NAME, or NAME_two: an X desktop on two monitors of different sizes."""
+    if name not in KINDS and name.endswith("_two"):
+        desk = KINDS[name.removesuffix("_two")](name, artifacts)
+        desk.layout = TWO_MONITORS
+    elif name not in KINDS and name.endswith("_150"):
+        desk = KINDS[name.removesuffix("_150")](name, artifacts)
+        desk.xft_dpi = 144  # Qt scales by 1.5, as a desktop set to 150 % tells it
+    else:
+        desk = KINDS[name](name, artifacts)
     try:
         desk.start()
     except BaseException:
@@ -1247,3 +1376,9 @@ class NotifyWatch:
 
     def stop(self):
         stop_process(self.proc)
+
+
+# KWin lives in its own file; it builds on the classes above.
+from kwin import Kwin, KwinTwo  # noqa: E402
+
+KINDS.update(kwin=Kwin, kwin_two=KwinTwo)

@@ -27,10 +27,18 @@ def saved_place(a):
     return (int(left), int(top)) if top is not None and left is not None else None
 
 
+def in_qt(desktop, x, y):
+    """A place on the screen in Qt's pixels, which config.ini holds: at GNOME's 200 % one of
+    Qt's pixels is two of the screen's (Qt rounds halves up)."""
+    s = getattr(desktop, "scale", 1)
+    return (x + s // 2) // s, (y + s // 2) // s
+
+
 def test_window_at_saved_place_borderless_off_taskbar(desktop, app):
     a = start_shown(app, top=120, left=200)
     desktop.screenshot("timer-at-200-120")
-    assert poll(lambda: a.at(200, 120), 5), f"window at {a.geometry()[:2]}, saved 200,120"
+    assert poll(lambda: in_qt(desktop, *a.geometry()[:2]) == (200, 120), 5), \
+        f"window at {a.geometry()[:2]} (screen pixels), saved 200,120"
     x, y, w, h = a.geometry()
     assert 40 <= w <= 400 and 15 <= h <= 160, f"size {w}x{h}"
     assert desktop.frame_rect(a.main, TITLE) == (x, y, w, h), "a window-manager frame around the window"
@@ -165,7 +173,7 @@ def test_drag_past_an_edge_ends_on_screen_and_is_saved(desktop, app, edge):
     if edge == "left":
         assert gx <= 5, f"x {gx}"
     elif edge == "top":
-        assert gy <= 40, f"y {gy}"
+        assert in_qt(desktop, gx, gy)[1] <= 40, f"y {gy}"
         if desktop.wayland:  # mutter keeps a window below its top bar, where it can be grabbed
             assert gy >= desktop.workarea()[1], f"y {gy}: under the top bar"
     elif edge == "right":
@@ -173,7 +181,7 @@ def test_drag_past_an_edge_ends_on_screen_and_is_saved(desktop, app, edge):
     else:
         assert gy + gh >= desktop.workarea()[1] + desktop.workarea()[3] - 40, f"bottom edge {gy + gh}"
     assert a.exit() == 0
-    assert saved_place(a) == (gx, gy), f"saved {saved_place(a)}, on screen {gx},{gy}"
+    assert saved_place(a) == in_qt(desktop, gx, gy), f"saved {saved_place(a)}, on screen {gx},{gy}"
 
 
 def test_drag_with_a_pause_ends_where_it_is_let_go(desktop, app):
@@ -186,7 +194,7 @@ def test_drag_with_a_pause_ends_where_it_is_let_go(desktop, app):
     try:
         poll(lambda: a.geometry()[:2] != (x, y) and _settled(a), 10)
         # The pause: until the program took it for the end, or two seconds where it sees the button.
-        poll(lambda: saved_place(a) == a.geometry()[:2], 2)
+        poll(lambda: saved_place(a) == in_qt(desktop, *a.geometry()[:2]), 2)
         for i in range(1, 7):
             desktop.pointer_to(cx - 200 - (cx - 201) * i // 6, cy + 100)
     finally:
@@ -196,7 +204,7 @@ def test_drag_with_a_pause_ends_where_it_is_let_go(desktop, app):
     gx, gy, gw, gh = a.geometry()
     assert moved, f"let go past the left edge after a pause: window at {gx},{gy} {gw}x{gh}"
     assert a.exit() == 0
-    assert saved_place(a) == (gx, gy), f"saved {saved_place(a)}, on screen {gx},{gy}"
+    assert saved_place(a) == in_qt(desktop, gx, gy), f"saved {saved_place(a)}, on screen {gx},{gy}"
 
 
 def _settled(a):
@@ -278,8 +286,14 @@ def test_dialog_opens_whole_on_screen_from_the_top_edge(desktop, app, dialog, ca
     a = start_shown(app, top=0, left=400)
     a.menu_pick(caption)
     wid = wait_until(lambda: a.dialog(dialog), 10, f"the {dialog} dialog is shown")
-    rect = wait_until(lambda: desktop.frame_rect(wid, dialog), 5, "the dialog's frame")
-    poll(lambda: _settled_rect(desktop, wid, dialog), 3)
+    wait_until(lambda: desktop.frame_rect(wid, dialog), 5, "the dialog's frame")
+
+    def whole():
+        x, y, w, h = desktop.frame_rect(wid, dialog)
+        return x >= 0 and y >= 0 and x + w <= desktop.width and y + h <= desktop.height
+
+    # Some window managers (i3) place a dialog themselves, after the program did: it is put back.
+    poll(lambda: whole() and _settled_rect(desktop, wid, dialog), 5)
     rect = desktop.frame_rect(wid, dialog)
     desktop.screenshot(f"{dialog.replace(' ', '-').lower()}-dialog")
     x, y, w, h = rect
