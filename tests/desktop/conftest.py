@@ -593,15 +593,23 @@ class Desktop:
 
     def drag(self, fx, fy, tx, ty, steps=10, release=True, follow=None):
         """Presses the left button at fx, fy, moves to tx, ty in steps, lets go."""
-        self.pointer_to(fx, fy)
+        self.approach(fx, fy)
         self.press_apart(fx, fy)
-        self.xdotool("mousedown", 1)
+        self.press()
         for i in range(1, steps + 1):
             self.pointer_to(fx + (tx - fx) * i // steps, fy + (ty - fy) * i // steps)
             if follow:
                 poll(follow, 0.5)
         if release:
-            self.xdotool("mouseup", 1)
+            self.release()
+
+    def approach(self, x, y):
+        """The pointer onto x, y before a press."""
+        self.pointer_to(x, y)
+
+    def press(self):
+        """The left button down, where the pointer is."""
+        self.xdotool("mousedown", 1)
 
     def release(self):
         self.xdotool("mouseup", 1)
@@ -925,17 +933,9 @@ class Gnome(Desktop):
             self.eval("const { Clutter } = imports.gi; global.testPointer.notify_button(GLib.get_monotonic_time(), "
                       f"{button}, Clutter.ButtonState.{state}); 1")
 
-    def drag(self, fx, fy, tx, ty, steps=10, release=True, follow=None):
-        self.approach(fx, fy)
-        self.press_apart(fx, fy)
+    def press(self):
         self.eval("const { Clutter } = imports.gi; global.testPointer.notify_button(GLib.get_monotonic_time(), 1, "
                   "Clutter.ButtonState.PRESSED); 1")
-        for i in range(1, steps + 1):
-            self.pointer_to(fx + (tx - fx) * i // steps, fy + (ty - fy) * i // steps)
-            if follow:
-                poll(follow, 0.5)
-        if release:
-            self.release()
 
     def release(self):
         self.eval("const { Clutter } = imports.gi; global.testPointer.notify_button(GLib.get_monotonic_time(), 1, "

@@ -336,20 +336,12 @@ class Kwin(Desktop):
         self.fake.send(down)
         self.fake.send(up)
 
-    def drag(self, fx, fy, tx, ty, steps=10, release=True, follow=None):
-        self.approach(fx, fy)
-        self.press_apart(fx, fy)
+    def press(self):
         self.fake.send("d")
         # A window starting a move has KWin put the pointer back where the move began (the place
         # in _NET_WM_MOVERESIZE): motion sent before that would be undone. A press that starts no
         # move costs the second.
         poll(self.moving, 1)
-        for i in range(1, steps + 1):
-            self.pointer_to(fx + (tx - fx) * i // steps, fy + (ty - fy) * i // steps)
-            if follow:
-                poll(follow, 0.5)
-        if release:
-            self.release()
 
     def release(self):
         self.fake.send("u")
