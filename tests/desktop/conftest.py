@@ -604,8 +604,15 @@ class Desktop:
             self.release()
 
     def approach(self, x, y):
-        """The pointer onto x, y before a press."""
+        """The pointer onto x, y before a press. On a compositor it comes from beside, as a hand
+        brings it: mutter tells a window mapped under a pointer that has not moved since nothing
+        of it. Over an X window the press then waits until XWayland has the pointer there too; a
+        press sent before goes to nobody."""
+        if self.wayland:
+            self.pointer_to(x - 2 if x + 2 >= self.width else x + 2, y)
         self.pointer_to(x, y)
+        if self.wayland:
+            poll(lambda: self.x.pointer() == (x, y), 2)
 
     def press(self):
         """The left button down, where the pointer is."""
@@ -917,14 +924,6 @@ class Gnome(Desktop):
         self.eval(f"global.testPointer.notify_absolute_motion(GLib.get_monotonic_time(), {x}, {y}); 1")
         wait_until(lambda: self.shell_pointer() == end, 5, f"pointer at {end[0]},{end[1]}")
         return end
-
-    def approach(self, x, y):
-        """The pointer comes onto x, y from beside it, as a hand brings it: mutter tells a window
-        mapped under a pointer that has not moved since nothing of it. Over an X window, the press
-        waits until XWayland has the pointer there too; a press sent before goes to nobody."""
-        self.pointer_to(x - 2 if x + 2 >= self.width else x + 2, y)
-        self.pointer_to(x, y)
-        poll(lambda: self.x.pointer() == (x, y), 2)
 
     def click(self, x, y, button=1):
         self.approach(x, y)

@@ -322,13 +322,6 @@ class Kwin(Desktop):
         px, py = self.cursor()
         return clamp(next((m for m in self._monitors if inside(m, px, py)), self._monitors[0]), x, y)
 
-    def approach(self, x, y):
-        """The pointer comes onto x, y from beside it, and over an X window the press waits until
-        XWayland has it there too."""
-        self.pointer_to(x - 2 if x + 2 >= self.width else x + 2, y)
-        self.pointer_to(x, y)
-        poll(lambda: self.x.pointer() == (x, y), 2)
-
     def click(self, x, y, button=1):
         self.approach(x, y)
         self.press_apart(x, y)
