@@ -454,12 +454,15 @@ class Desktop:
             subprocess.run(["xrdb", "-nocpp", "-merge"], input=f"Xft.dpi: {self.xft_dpi}\n", text=True,
                            env=self.env, check=True, timeout=20)
 
-    def set_monitors(self):
+    def set_monitors(self, first=0):
         """RandR 1.5 monitors on Xvfb's one screen, before the window manager reads its heads: the
-        first takes Xvfb's output (the primary), the others none. Physical sizes at 96 dpi."""
+        first takes Xvfb's output (the primary), the others none. Physical sizes at 96 dpi. From
+        `first` on: the monitors before it are there (one plugged back in)."""
         if len(self.layout) < 2:
             return
         for i, (x, y, w, h) in enumerate(self.layout):
+            if i < first:
+                continue
             mm = f"{w}/{round(w * 25.4 / 96)}x{h}/{round(h * 25.4 / 96)}+{x}+{y}"
             self.run(["xrandr", "--setmonitor", f"Mon{'AB'[i]}", mm, "screen" if i == 0 else "none"])
         wait_until(lambda: len(self.monitors()) == len(self.layout), 10, "xrandr's monitors")

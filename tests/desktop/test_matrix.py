@@ -164,22 +164,24 @@ def test_drag_past_an_edge_ends_on_screen_and_is_saved(desktop, app, edge):
     target = {"left": (1, cy), "top": (cx, 1), "right": (desktop.width - 2, cy),
               "bottom": (cx, desktop.height - 2)}[edge]
     desktop.drag(cx, cy, *target, steps=12)
-    moved = poll(lambda: a.on_screen() and a.geometry()[:2] != (x, y) and _settled(a), 10)
+
+    def at_the_edge():
+        """At the edge it was pushed against (a busy window manager may still be on its way)."""
+        gx, gy, gw, gh = a.geometry()
+        if edge == "left":
+            return gx <= 5
+        if edge == "top":
+            # mutter keeps a window below its top bar, where it can be grabbed
+            return in_qt(desktop, gx, gy)[1] <= 40 and (not desktop.wayland or gy >= desktop.workarea()[1])
+        if edge == "right":
+            return gx + gw >= desktop.width - 5
+        return gy + gh >= desktop.workarea()[1] + desktop.workarea()[3] - 40
+
+    moved = poll(lambda: a.on_screen() and at_the_edge() and _settled(a), 10)
     desktop.screenshot(f"dragged-past-{edge}")
     gx, gy, gw, gh = a.geometry()
     assert moved, f"let go past the {edge} edge: window at {gx},{gy} {gw}x{gh}, screen " \
-                  f"{desktop.width}x{desktop.height}"
-    # At the edge it was pushed against.
-    if edge == "left":
-        assert gx <= 5, f"x {gx}"
-    elif edge == "top":
-        assert in_qt(desktop, gx, gy)[1] <= 40, f"y {gy}"
-        if desktop.wayland:  # mutter keeps a window below its top bar, where it can be grabbed
-            assert gy >= desktop.workarea()[1], f"y {gy}: under the top bar"
-    elif edge == "right":
-        assert gx + gw >= desktop.width - 5, f"right edge {gx + gw}"
-    else:
-        assert gy + gh >= desktop.workarea()[1] + desktop.workarea()[3] - 40, f"bottom edge {gy + gh}"
+                  f"{desktop.width}x{desktop.height}, work area {desktop.workarea()}"
     assert a.exit() == 0
     assert saved_place(a) == in_qt(desktop, gx, gy), f"saved {saved_place(a)}, on screen {gx},{gy}"
 

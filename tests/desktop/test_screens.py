@@ -10,7 +10,7 @@ import time
 
 import pytest
 
-from conftest import config_text, ini_value, poll, wait_until
+from conftest import TWO_MONITORS, config_text, ini_value, poll, wait_until
 
 # Where these run: each desktop once on one monitor, the X ones and GNOME and KWin on two too
 # (two of different sizes where the desktop allows), GNOME at scale 2.
@@ -133,6 +133,7 @@ def saved_cases(desktop, w, h):
         ("partly past the right", last[0] + last[2] - w // 4, last[1] + 300),
         ("digits cut by the top", found[0][0] + 600, found[0][1] - 20),
         ("wholly off", 50000, 50000),
+        ("where a monitor right of the last one was", last[0] + last[2] + 200, last[1] + 100),
         ("integer limits", 2147483647, -2147483648),
     ]
     lower = [m for m in found if m[1] + m[3] < max(n[1] + n[3] for n in found)]
@@ -225,6 +226,27 @@ def test_start_leaves_the_keyboard_where_it_was(desktop, app):
     finally:
         other.terminate()
         other.wait(5)
+
+
+@pytest.mark.desktops("icewm_two", "openbox_two", "i3_two", "bare_two")
+def test_place_on_an_unplugged_monitor_opens_on_the_other(desktop, app):
+    """The second monitor goes while the program is not running (the last test here: the
+    monitor comes back at its end, but the window manager has read its heads)."""
+    a = start_shown(app, desktop, 1700, 300)
+    assert monitor_of(desktop, place(desktop, a)) == 1
+    assert a.exit() == 0
+    desktop.unplug_last_monitor()
+    try:
+        b = app(folder=a.folder)
+        b.wait_window()
+        wait_until(b.drawn, 15, "the digits are drawn")
+        ok = poll(lambda: settled(desktop, b) and monitor_of(desktop, place(desktop, b)) == 0, 10)
+        desktop.screenshot("monitor-unplugged")
+        assert ok, f"window at {place(desktop, b)}, monitors {monitors(desktop)}"
+        assert b.exit() == 0
+    finally:
+        desktop.layout = TWO_MONITORS
+        desktop.set_monitors(first=1)
 
 
 # ---------------------------------------------------------------------------------------------
