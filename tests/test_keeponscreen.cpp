@@ -12,6 +12,7 @@ private slots:
     void endsWholeOnTheNearestMonitor();
     void aPanelIsCoveredOnlyByAWindowAlreadyThere_data();
     void aPanelIsCoveredOnlyByAWindowAlreadyThere();
+    void aWindowTallerThanTheFreeAreaStillEndsWhole();
 };
 
 void TestKeepOnScreen::pushesTheWindowBackOntoTheScreen_data() {
@@ -95,6 +96,11 @@ void TestKeepOnScreen::aPanelIsCoveredOnlyByAWindowAlreadyThere_data() {
     QTest::newRow("past the bottom, pushed above the panel")
         << QPoint(100, 790) << QPoint(100, 730);
     QTest::newRow("past the left, over the panel: above it") << QPoint(-10, 770) << QPoint(0, 730);
+}
+
+void TestKeepOnScreen::aWindowTallerThanTheFreeAreaStillEndsWhole() {
+    const TMonitor panelled{QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 770)};
+    QCOMPARE(KeepOnMonitors(QPoint(100, 50), QSize(400, 780), {panelled}), QPoint(100, 20));
 }
 
 void TestKeepOnScreen::aPanelIsCoveredOnlyByAWindowAlreadyThere() {

@@ -34,7 +34,10 @@ QPoint KeepOnMonitors(QPoint topLeft, QSize size, const QList<TMonitor> &monitor
     QPoint best = topLeft;
     double shortest = INFINITY;
     for (const TMonitor &each : monitors) {
-        const QRect &monitor = each.FreeArea;
+        // A window too large for the free area goes on the whole monitor: whole beats clear.
+        const bool fitsFree =
+            size.width() <= each.FreeArea.width() && size.height() <= each.FreeArea.height();
+        const QRect &monitor = fitsFree ? each.FreeArea : each.Area;
         const std::int64_t left =
             PushedInside(topLeft.x(), size.width(), monitor.x(), monitor.width());
         const std::int64_t top =

@@ -19,6 +19,7 @@ struct TMonitor {
 // Where a window of `size` at `topLeft` goes to be seen whole. One that stands whole on a monitor
 // stays, even over a panel (window managers differ on how far a window may cover one, and a
 // window manager that put it there would only put it back). Otherwise it is pushed, as
-// KeepOnScreen pushes, into the free area it reaches by the shortest move; on a tie, the monitor
-// listed first. Any integers are taken (a hand-edited position); with no monitor it stays.
+// KeepOnScreen pushes, into the free area it reaches by the shortest move (the whole monitor, for
+// a window larger than the free area); on a tie, the monitor listed first. Any integers are taken
+// (a hand-edited position); with no monitor it stays.
 QPoint KeepOnMonitors(QPoint topLeft, QSize size, const QList<TMonitor> &monitors);
