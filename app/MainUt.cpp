@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 const QString SampleDigits = QStringLiteral(" 00:00:00 ");
@@ -67,7 +69,6 @@ QFont FittingDigitsFont(QFont font, const QSize &room) {
     return font;
 }
 
-// A font object with the platform's defaults, as a new font starts.
 // Every monitor, with the part free of panels (which may stand above the timer and hold the tray
 // icon), the primary first.
 QList<TMonitor> Monitors() {
@@ -77,6 +78,26 @@ QList<TMonitor> Monitors() {
     return monitors;
 }
 
+// The screen showing `point`, or the one nearest to it (a point in the dead area beside a smaller
+// monitor); null without screens.
+const QScreen *ScreenNearest(QPoint point) {
+    const QScreen *nearest = nullptr;
+    qint64 shortest = -1;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect area = screen->geometry();
+        const qint64 dx =
+            std::max({0LL, qint64(area.left()) - point.x(), point.x() - qint64(area.right())});
+        const qint64 dy =
+            std::max({0LL, qint64(area.top()) - point.y(), point.y() - qint64(area.bottom())});
+        if (shortest < 0 || dx * dx + dy * dy < shortest) {
+            shortest = dx * dx + dy * dy;
+            nearest = screen;
+        }
+    }
+    return nearest;
+}
+
+// A font object with the platform's defaults, as a new font starts.
 TFont NewDefaultFont() {
     const QFont platform = QApplication::font();
     TFont font(ScreenPixelsPerInch());
@@ -214,9 +235,9 @@ void TMainFm::FormShow() {
 
 void TMainFm::ApplyDisplaySettings() {
     Label1->setText(SampleDigits);
-    const QScreen *screen = QGuiApplication::screenAt(QPoint(FSavedLeft, FSavedTop));
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    // The digits fit the monitor the window stands on, or is to open on.
+    const QScreen *screen =
+        ScreenNearest(isVisible() ? frameGeometry().center() : QPoint(FSavedLeft, FSavedTop));
     const int frame = 2 * BevelPanel::FrameWidth;
     Label1->setFont(screen ? FittingDigitsFont(ToQFont(FDisplayFont),
                                                screen->geometry().size() - QSize(frame, frame))
@@ -232,6 +253,13 @@ void TMainFm::ApplyDisplaySettings() {
     Panel1->FitAround(Label1);
     setFixedSize(Panel1->size());
     Label1->setText(FormatDigits(FCountdown.FSetTime));
+    // Larger digits must not leave the window hanging off its monitor.
+    if (isVisible()) {
+        const QPoint before = pos();
+        KeepOnScreenNow();
+        if (pos() != before)
+            m_chosenPosition = pos();
+    }
 }
 
 void TMainFm::ApplyLanguage(const QString &section) {
@@ -410,7 +438,7 @@ bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
         // What the first show does not need (the hand cursor's theme, the tray) comes once the
         // digits are on screen, right after they are drawn.
         m_onScreen = true;
-        windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false); // asked for, it may have it
+        Platform::AcceptFocusFromNowOn(this); // asked for, it may have it
         QTimer::singleShot(0, this, [this] {
             setCursor(Qt::PointingHandCursor);
             Label1->setCursor(Qt::PointingHandCursor);
@@ -507,7 +535,10 @@ void TMainFm::KeepWindowManagersPlace() {
     if (!m_placedByWindowManager || m_dragging)
         return;
     const QPoint standing = pos() + (Platform::ClientOriginNow(this) - geometry().topLeft());
-    if (standing == *m_placedByWindowManager) {
+    // Only a place well away from the one asked for: a window manager's border offset (i3's) is
+    // never taken, even from one too busy to have answered yet.
+    const int away = (standing - m_chosenPosition).manhattanLength();
+    if (standing == *m_placedByWindowManager && away > WindowManagerOffset) {
         if (pos() != standing)
             move(standing); // Qt still believed the refused request
         m_chosenPosition = standing;

@@ -30,6 +30,7 @@ private slots:
     void savedPlaceOpensWholeOnTheNearestMonitor_data();
     void savedPlaceOpensWholeOnTheNearestMonitor();
     void dropInTheDeadAreaLandsOnTheMonitorAbove();
+    void largerDigitsKeepTheWindowWholeOnItsMonitor();
     void dialogsOpenWholeOnTheTimersMonitorEveryTime_data();
     void dialogsOpenWholeOnTheTimersMonitorEveryTime();
 };
@@ -80,6 +81,19 @@ void TestTwoMonitors::dropInTheDeadAreaLandsOnTheMonitorAbove() {
     window.move(1300, 790); // its centre below B, nearer B than A's far corner
     window.KeepOnScreenNow();
     QCOMPARE(window.pos(), QPoint(1300, MonitorB.bottom() + 1 - window.height()));
+}
+
+// Digits made larger (Options) in a corner of the smaller monitor: the window grows, and stays
+// whole on that monitor.
+void TestTwoMonitors::largerDigitsKeepTheWindowWholeOnItsMonitor() {
+    TProgram program;
+    TMainFm &window = program.MainFm;
+    window.show();
+    window.move(MonitorB.bottomRight() + QPoint(1, 1) - QPoint(window.width(), window.height()));
+    window.FDisplayFont.SetSize(window.FDisplayFont.Size() * 3);
+    window.ApplyDisplaySettings();
+    QVERIFY(MonitorB.contains(window.frameGeometry()));
+    QCOMPARE(window.ChosenPosition(), window.pos());
 }
 
 void TestTwoMonitors::dialogsOpenWholeOnTheTimersMonitorEveryTime_data() {
