@@ -44,6 +44,10 @@ QPoint ClientOriginNow(const QWidget *window);
 // it is put on the one its position will bring it back to.
 void StandOnLogicalPixel(QWidget *window);
 
+// A window that was shown taking no keyboard (Qt::WindowDoesNotAcceptFocus) may take it from now
+// on, when the user gives it, without being shown again.
+void AcceptFocusFromNowOn(QWidget *window);
+
 // The window manager's frame around the window now, as the window system says: a window manager
 // that publishes no frame size (i3) leaves Qt with a guess, sometimes its frame's size while it
 // was being made (10x10).

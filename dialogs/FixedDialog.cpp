@@ -114,6 +114,8 @@ bool TFixedDialog::eventFilter(QObject *watched, QEvent *event) {
 void TFixedDialog::PlaceWholeOnScreen() {
     if (!m_shown.isValid() || m_shown.elapsed() >= WindowManagerSettles)
         m_recheck.stop();
+    if (m_placed && Platform::MouseButtonHeld())
+        return; // the user moves the dialog: where it goes is theirs
     const QRect main = MainFm.frameGeometry();
     // As the window system has it once the dialog is on screen; Qt's own idea before.
     const bool onScreen = windowHandle() && windowHandle()->isExposed();

@@ -280,10 +280,9 @@ QPoint ClientOriginNow(const QWidget *window) {
     if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection() &&
         window->windowHandle()) {
         xcb_connection_t *connection = x11->connection();
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const auto id = xcb_window_t(window->winId());
         xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
-            connection,
-            xcb_translate_coordinates(connection, xcb_window_t(window->winId()), root, 0, 0),
+            connection, xcb_translate_coordinates(connection, id, RootOf(connection, id), 0, 0),
             nullptr);
         const QPoint native = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
         const bool answered = reply;
@@ -308,9 +307,7 @@ void StandOnLogicalPixel(QWidget *window) {
     xcb_connection_t *connection = x11->connection();
     const xcb_window_t id = xcb_window_t(window->winId());
     xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
-        connection,
-        xcb_translate_coordinates(
-            connection, id, xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root, 0, 0),
+        connection, xcb_translate_coordinates(connection, id, RootOf(connection, id), 0, 0),
         nullptr);
     const bool off = reply && QPoint(reply->dst_x, reply->dst_y) != wanted;
     free(reply);
@@ -321,6 +318,23 @@ void StandOnLogicalPixel(QWidget *window) {
     xcb_flush(connection);
 #else
     Q_UNUSED(window);
+#endif
+}
+
+void AcceptFocusFromNowOn(QWidget *window) {
+    // The widget's own flags follow without a word to the window system (changing them through
+    // the widget would hide the window); its native window's change sets the input hint.
+    const Qt::WindowFlags flags = window->windowFlags() & ~Qt::WindowDoesNotAcceptFocus;
+    window->overrideWindowFlags(flags);
+    if (QWindow *handle = window->windowHandle())
+        handle->setFlags(flags);
+#ifdef COUNTDOWN_HAVE_X11
+    // Qt writes the window's type again with the flags: Weston's window manager must still take
+    // it for a normal window.
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection() &&
+        window->windowHandle())
+        DeclareNormalForWeston(x11->connection(), xcb_window_t(window->winId()));
 #endif
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/Platform.h"
 
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <windows.h>
 
@@ -27,7 +29,27 @@ QPoint ClientOriginNow(const QWidget *window) {
     return window->geometry().topLeft(); // Windows answers a move at once: Qt's idea is right
 }
 
-void StandOnLogicalPixel(QWidget *) {}
+void StandOnLogicalPixel(QWidget *window) {
+    const QScreen *screen = window->screen();
+    if (!screen || !window->windowHandle())
+        return;
+    // Qt keeps a screen's origin in device pixels and scales the distance from it.
+    const QPoint origin = screen->geometry().topLeft();
+    const QPoint wanted =
+        origin + ((window->pos() - origin).toPointF() * screen->devicePixelRatio()).toPoint();
+    const auto handle = reinterpret_cast<HWND>(window->winId());
+    RECT frame;
+    if (GetWindowRect(handle, &frame) && QPoint(frame.left, frame.top) != wanted)
+        SetWindowPos(handle, nullptr, wanted.x(), wanted.y(), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void AcceptFocusFromNowOn(QWidget *window) {
+    const Qt::WindowFlags flags = window->windowFlags() & ~Qt::WindowDoesNotAcceptFocus;
+    window->overrideWindowFlags(flags);
+    if (QWindow *handle = window->windowHandle())
+        handle->setFlags(flags);
+}
 
 QRect FrameNow(const QWidget *window) {
     return window->frameGeometry(); // Windows tells Qt its frame as it draws it

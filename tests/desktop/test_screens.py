@@ -221,6 +221,8 @@ def test_start_leaves_the_keyboard_where_it_was(desktop, app):
             seen.add(desktop.focused_title())
             time.sleep(0.05)
         assert seen == {before}, f"the keyboard went to {seen - {before}} (was with {before!r})"
+        hints = desktop.x.win(a.main).get_wm_hints()
+        assert hints and hints.input == 1, "once shown, the timer does not take the keyboard even when given it"
         a.open_menu()  # and a click still reaches it
         desktop.key("Escape")
     finally:
