@@ -4,8 +4,10 @@
 #include <QEvent>
 #include <QWidget>
 
-KeepReachable::KeepReachable(QWidget *window, std::function<bool()> trayAvailable, int interval)
-    : QObject(window), m_window(window), m_trayAvailable(std::move(trayAvailable)) {
+KeepReachable::KeepReachable(QWidget *window, std::function<bool()> trayAvailable,
+                             std::function<void()> show, int interval)
+    : QObject(window), m_window(window), m_trayAvailable(std::move(trayAvailable)),
+      m_show(std::move(show)) {
     m_check.setInterval(interval);
     connect(&m_check, &QTimer::timeout, this, &KeepReachable::CheckNow);
     window->installEventFilter(this);
@@ -15,8 +17,7 @@ bool KeepReachable::CheckNow() {
     if (m_window->isVisible() || m_trayAvailable())
         return false;
     m_check.stop();
-    m_window->show();
-    m_window->raise();
+    m_show();
     return true;
 }
 

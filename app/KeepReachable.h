@@ -14,7 +14,9 @@ class QWidget;
 // never while it is shown.
 class KeepReachable : public QObject {
 public:
-    KeepReachable(QWidget *window, std::function<bool()> trayAvailable, int interval = 30000);
+    // `show` brings the window back (without touching the countdown: the user asked for nothing).
+    KeepReachable(QWidget *window, std::function<bool()> trayAvailable, std::function<void()> show,
+                  int interval = 30000);
 
     // Shows the window if it is hidden and there is no tray; true when it did.
     bool CheckNow();
@@ -25,5 +27,6 @@ protected:
 private:
     QWidget *m_window;
     std::function<bool()> m_trayAvailable;
+    std::function<void()> m_show;
     QTimer m_check; // runs only while the window is hidden
 };

@@ -164,7 +164,14 @@ void TMainFm::CreateComponents() {
             [this](const QPoint &at) { PopupMenu1->popup(Label1->mapToGlobal(at)); });
 
     TrayIcon1 = new TrayIcon(ProgramIcon(), PopupMenu1, this);
-    m_keepReachable = new KeepReachable(this, [this] { return TrayAvailable(); });
+    m_keepReachable = new KeepReachable(
+        this, [this] { return TrayAvailable(); },
+        [this] {
+            m_keepCountAtShow = true;
+            show();
+            raise();
+            m_keepCountAtShow = false;
+        });
 }
 
 void TMainFm::CreateMenu() {
@@ -229,7 +236,8 @@ void TMainFm::FormShow() {
         m_placeOnceMore = true;
         QTimer::singleShot(2000, this, [this] { m_placeOnceMore = false; });
         ApplyLanguage(FLanguage);
-        N3Click();
+        if (!m_keepCountAtShow)
+            N3Click();
     });
 }
 
@@ -396,8 +404,8 @@ void TMainFm::EndProgram() {
 void TMainFm::Timer1Timer() {
     Guarded([this] {
         TrayIcon1->SetHint(FMsg1 + Label1->text());
-        if (!isVisible() && m_keepReachable->CheckNow())
-            return;
+        if (!isVisible())
+            m_keepReachable->CheckNow();
         const TTickResult tick = FCountdown.Tick();
         // The alert goes out before the digits are painted, which would only delay it.
         if (tick.Notify)

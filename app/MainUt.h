@@ -125,6 +125,7 @@ private:
     static constexpr int MostPushes = 480;
     int m_pushesLeft = MostPushes;
     KeepReachable *m_keepReachable = nullptr; // shows the hidden window when the tray goes
+    bool m_keepCountAtShow = false;           // that show leaves the countdown where it is
     QPoint m_chosenPosition; // what SaveConfig writes: the window manager's own offsets never count
     bool m_onScreen = false; // the window has been on screen
     bool m_placeOnceMore = false; // shown: asked for its place again if the window manager moves it

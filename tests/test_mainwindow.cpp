@@ -385,14 +385,19 @@ void TestMainWindow::hideNeedsATray() {
     QVERIFY(!w->isVisible());
 }
 
-// A tray that leaves while the window is hidden would leave nothing to bring it back.
+// A tray that leaves while the window is hidden would leave nothing to bring it back. The user
+// asked for nothing: the countdown goes on where it was, that tick counted too.
 void TestMainWindow::hiddenWindowReturnsWhenTheTrayGoes() {
     const auto w = ShownWindow(10);
+    Tick(*w, 3);
     w->N13Click();
     QVERIFY(!w->isVisible());
     w->HasTray = false;
     Tick(*w); // looked for at every tick while hidden
     QVERIFY(w->isVisible());
+    QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(6));
+    QCOMPARE(w->Label1->text(), QStringLiteral(" 00:00:07 ")); // as four ticks show it
+    QVERIFY(w->Timer1->isActive());
 }
 
 void TestMainWindow::hideThenShowReturnsToTheSavedPositionAndRestarts() {

@@ -220,7 +220,7 @@ void TestNotification::hiddenWindowComesBackWhenTheTrayGoes() {
     QWidget window;
     bool tray = true;
     auto *keeper = new KeepReachable(
-        &window, [&tray] { return tray; }, 50);
+        &window, [&tray] { return tray; }, [&window] { window.show(); }, 50);
     window.show();
     tray = false;
     QVERIFY(!keeper->CheckNow()); // shown: nothing to do
