@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 // The few things the desktops do differently, answered in one place.
@@ -63,8 +64,9 @@ void ReturnFreedMemory();
 bool TrayShowsNotices();
 
 // Calls `handler` on the event loop when the program is told to end from outside (SIGTERM,
-// SIGINT, SIGHUP on Unix), never inside the signal handler itself. Windows tells a program of the
-// session's end through its windows, which Qt turns into commitDataRequest: nothing to add there.
-void OnTerminationRequest(std::function<void()> handler);
+// SIGINT, SIGHUP on Unix), never inside the signal handler itself, for as long as `receiver`
+// lives. Windows tells a program of the session's end through its windows, which Qt turns into
+// commitDataRequest: nothing to add there.
+void OnTerminationRequest(QObject *receiver, std::function<void()> handler);
 
 } // namespace Platform

@@ -43,7 +43,7 @@ Program::Program(const QString &profileFolder)
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(application, &QGuiApplication::commitDataRequest, this, save);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, save);
-    Platform::OnTerminationRequest([save] {
+    Platform::OnTerminationRequest(this, [save] {
         save();
         QCoreApplication::quit();
     });

@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimeEdit>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -86,6 +87,7 @@ class TestDialogs : public QObject {
     Q_OBJECT
 private slots:
     void captionsAsCreated();
+    void aStopSignalReachesTheProgramThatLives();
     void dialogsAreFixedAboveOthersAndNotModal_data();
     void dialogsAreFixedAboveOthersAndNotModal();
     void centredOnDropsHalvesAndNegatives_data();
@@ -568,6 +570,18 @@ void TestDialogs::fontPickerTakesTheControls() {
     QCOMPARE(picker.Font(), font); // nothing is taken before the user accepts
     QCOMPARE(picker.Sample->text(),
              QFontDatabase::writingSystemSample(QFontDatabase::TraditionalChinese));
+}
+
+// Each program asks to hear of a stop signal; one that has gone must not be called (it was, as
+// the first to ask), and the one that lives keeps its settings.
+void TestDialogs::aStopSignalReachesTheProgramThatLives() {
+    auto gone = StartedProgram();
+    const auto living = StartedProgram(); // made first: it never takes the gone one's memory
+    gone.reset();
+    const QString config = living->Folder.filePath(QStringLiteral("config.ini"));
+    QVERIFY(!QFile::exists(config));
+    ::raise(SIGTERM);
+    QTRY_VERIFY(QFile::exists(config));
 }
 
 QTEST_MAIN(TestDialogs)

@@ -393,25 +393,32 @@ void WakeEventLoop(int) {
 }
 } // namespace
 
-void OnTerminationRequest(std::function<void()> handler) {
-    if (signalPipe[0] != -1 ||
-        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalPipe) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [handler = std::move(handler)] {
-        char byte;
-        [[maybe_unused]] const auto read = ::read(signalPipe[0], &byte, 1);
-        handler();
-    });
-    struct sigaction action {};
-    action.sa_handler = WakeEventLoop;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signalNumber, &action, nullptr);
+void OnTerminationRequest(QObject *receiver, std::function<void()> handler) {
+    // One pipe and one notifier for the program's life; each receiver's handler is a connection
+    // of its own, which ends with the receiver.
+    static QSocketNotifier *notifier = []() -> QSocketNotifier * {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalPipe) != 0)
+            return nullptr;
+        auto *made = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+        QObject::connect(made, &QSocketNotifier::activated, qApp, [] { // first: empty the pipe
+            char byte;
+            while (::read(signalPipe[0], &byte, 1) == 1) {
+            }
+        });
+        struct sigaction action {};
+        action.sa_handler = WakeEventLoop;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+            sigaction(signalNumber, &action, nullptr);
+        return made;
+    }();
+    if (notifier)
+        QObject::connect(notifier, &QSocketNotifier::activated, receiver,
+                         [handler = std::move(handler)] { handler(); });
 }
 #else
-void OnTerminationRequest(std::function<void()>) {}
+void OnTerminationRequest(QObject *, std::function<void()>) {}
 #endif
 
 } // namespace Platform

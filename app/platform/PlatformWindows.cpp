@@ -67,6 +67,6 @@ bool TrayShowsNotices() {
     return true;
 }
 
-void OnTerminationRequest(std::function<void()>) {}
+void OnTerminationRequest(QObject *, std::function<void()>) {}
 
 } // namespace Platform
