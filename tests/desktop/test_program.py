@@ -165,8 +165,10 @@ def test_drag_again(desktop, app):
     for dx, dy in ((20, 10), (5, 3), (1, 1)):
         desktop.pointer_to(desktop.width - dx, desktop.height - dy)
     desktop.release()
-    at_edge = poll(lambda: a.geometry()[0] == desktop.width - w, 5)
-    assert at_edge, f"let go past the bottom-right corner: at {a.geometry()}"
+    # The drag has ended once its place is saved: a press before that may meet the window still
+    # being pushed into the work area, and lose the first step of the next drag.
+    at_edge = poll(lambda: a.geometry()[0] == desktop.width - w and place(a) == a.geometry()[:2], 5)
+    assert at_edge, f"let go past the bottom-right corner: at {a.geometry()}, saved {place(a)}"
     x, y, _, _ = a.geometry()
     desktop.drag(x + w // 2, y + h // 2, x + w // 2 - 200, y + h // 2 - 150, release=False)
     moved = poll(lambda: a.at(x - 200, y - 150), 5)
