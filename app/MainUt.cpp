@@ -33,9 +33,6 @@ namespace {
 
 const QString SampleDigits = QStringLiteral(" 00:00:00 ");
 
-// The tray hint and the time-up message are a line or two; a language file's megabyte of text
-// would only stall the tooltip and the notification.
-constexpr qsizetype MessageLimit = 300;
 // The time-up alert: how long it stays, and its text framed by line breaks as the program words it.
 const int TimeUpSeconds = 10;
 // How long before the time-up what the alert needs is made ready.
@@ -277,9 +274,9 @@ void TMainFm::ApplyLanguage(const QString &section) {
             if (caption.Key == QLatin1String("Title"))
                 SetApplicationTitle(caption.Text);
             else if (caption.Key == QLatin1String("Msg1"))
-                FMsg1 = caption.Text.left(MessageLimit);
+                FMsg1 = caption.Text; // no longer than CaptionLimit
             else if (caption.Key == QLatin1String("Msg2"))
-                FMsg2 = caption.Text.left(MessageLimit);
+                FMsg2 = caption.Text;
         }
         ApplyCaptions(this, captions);
         TrayIcon1->PrepareBalloon(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);

@@ -79,7 +79,8 @@ QList<TCaption> ReadCaptions(const QString &path, const QString &section) {
         if (!entry.Default)
             captions.append({key, QStringLiteral("-"), true});
         else
-            captions.append({key, file.ReadString(section, key, QString::fromUtf8(entry.Default))});
+            captions.append({key, file.ReadString(section, key, QString::fromUtf8(entry.Default))
+                                      .left(CaptionLimit)});
     }
     return captions;
 }

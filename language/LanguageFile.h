@@ -19,6 +19,10 @@ struct TCaption {
     bool IsSeparator = false; // menu separators are always "-", whatever the file says
 };
 
+// The longest text a caption keeps: a title, a menu item, a label or a message is a line or two,
+// and a language file's megabyte of text would only stall the menu, the dialogs and the alert.
+constexpr qsizetype CaptionLimit = 300;
+
 // Where the default language file is carried inside the program; it reads like any file.
 QString EmbeddedLanguagePath();
 

@@ -98,6 +98,7 @@ private slots:
     void readsEachSection_data();
     void readsEachSection();
     void separatorsStayWhateverTheFileSays();
+    void everyCaptionIsCut();
     void readsUtf8Files();
     void readsAUtf8SectionInAGbkFile();
 
@@ -254,6 +255,22 @@ void TestLanguage::separatorsStayWhateverTheFileSays() {
     }
     QCOMPARE(separators, 4);
     QCOMPARE(TextOf(captions, QStringLiteral("MainFm.N3.Caption")), QStringLiteral("Again"));
+}
+
+// A megabyte in each text: the title, a menu item, a dialog's caption, a label, a button.
+void TestLanguage::everyCaptionIsCut() {
+    QFile file(Path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray huge(1 << 20, 'x');
+    file.write("[L]\r\n");
+    for (const char *key : {"Title", "MainFm.N3.Caption", "SetTimeFm.Caption",
+                            "OptionsFm.Label1.Caption", "OptionsFm.BitBtn1.Caption", "Msg2"})
+        file.write(QByteArray(key) + "=" + huge + "\r\n");
+    file.close();
+    for (const TCaption &caption : ReadCaptions(Path(), QStringLiteral("L")))
+        QVERIFY2(caption.Text.size() <= CaptionLimit, qPrintable(caption.Key));
+    QCOMPARE(TextOf(ReadCaptions(Path(), QStringLiteral("L")), QStringLiteral("Title")),
+             QString(CaptionLimit, u'x'));
 }
 
 void TestLanguage::readsUtf8Files() {
