@@ -15,6 +15,7 @@
 #include "app/TrayIcon.h"
 #include "language/LanguageFile.h"
 #include "settings/Config.h"
+#include "settings/FileReplace.h"
 #include "values/KeepOnScreen.h"
 
 #include <QApplication>
@@ -213,6 +214,9 @@ void TMainFm::FormCreate(const QString &profileFolder) {
         }
         FDisplayFont = NewDefaultFont();
         FConfigPath = folder.filePath(QStringLiteral("config.ini"));
+        // What a save cut short by kill -9 left beside the files.
+        RemoveLeftTemporaries(FConfigPath);
+        RemoveLeftTemporaries(folder.filePath(QStringLiteral("language.ini")));
         LoadConfig();
         FCountdown.FBlinkPhase = true;
         FCountdown.FTimeUp = false;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "settings/FileReplace.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 QString ReplaceFile(const QString &path, QByteArrayView bytes) {
@@ -20,4 +23,16 @@ QString ReplaceFile(const QString &path, QByteArrayView bytes) {
     if (!file.commit())
         return file.errorString();
     return {};
+}
+
+void RemoveLeftTemporaries(const QString &path) {
+    const QFileInfo file(path);
+    QDir folder = file.dir();
+    const QRegularExpression own(QLatin1Char('^') + QRegularExpression::escape(file.fileName()) +
+                                 QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QStringList candidates =
+        folder.entryList({file.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : candidates)
+        if (own.match(name).hasMatch())
+            folder.remove(name);
 }

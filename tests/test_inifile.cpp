@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "settings/FileReplace.h"
 #include "settings/Gb18030.h"
 #include "settings/IniFile.h"
 
@@ -63,6 +64,7 @@ private slots:
     void writeRefusesForgingText();
     void writeFailureLeavesFileAsItWas();
     void writeIntoReadOnlyFolder();
+    void temporariesLeftByAKilledSaveAreRemoved();
     void hostileFiles_data();
     void hostileFiles();
 #ifdef Q_OS_UNIX
@@ -548,6 +550,25 @@ void TestIniFile::writeFailureLeavesFileAsItWas() {
     QCOMPARE(ini.ReadString("S", "k", "d"), QString("d"));
     QVERIFY_THROWS_EXCEPTION(TIniWriteError, ini.WriteString("S", "k", "2"));
     QVERIFY(ReadBytes(Path()) == huge);
+}
+
+void TestIniFile::temporariesLeftByAKilledSaveAreRemoved() {
+    const QStringList left{QStringLiteral("config.ini.aB3xY9"),
+                           QStringLiteral("config.ini.000000")};
+    const QStringList others{
+        QStringLiteral("config.ini"),         QStringLiteral("config.ini.bak"),
+        QStringLiteral("config.ini.aB3xY"),   QStringLiteral("config.ini.aB3xY9z"),
+        QStringLiteral("config.ini.aB-xY9"),  QStringLiteral("language.ini.aB3xY9"),
+        QStringLiteral("myconfig.ini.aB3xY9")};
+    for (const QString &name : left + others) {
+        QFile file(Path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    RemoveLeftTemporaries(Path(QStringLiteral("config.ini")));
+    for (const QString &name : left)
+        QVERIFY2(!QFile::exists(Path(name)), qPrintable(name));
+    for (const QString &name : others)
+        QVERIFY2(QFile::exists(Path(name)), qPrintable(name));
 }
 
 void TestIniFile::writeIntoReadOnlyFolder() {

@@ -23,9 +23,10 @@ def leftovers(folder):
 
 def test_kill_after_the_stop_signal_leaves_old_or_new_file(desktop, app):
     """SIGKILL at a random moment after SIGTERM, many times: config.ini holds every old value or
-    every new one, never a mix, and no temporary file is left beside it."""
+    every new one, never a mix; a temporary file left beside it (killed before its rename) is gone
+    once the program has started again."""
     rng = random.Random(20261215)
-    new_seen = old_seen = 0
+    new_seen = old_seen = left_seen = 0
     for run in range(24):
         a = app(config=HAND_WRITTEN)
         a.wait_window()
@@ -43,8 +44,15 @@ def test_kill_after_the_stop_signal_leaves_old_or_new_file(desktop, app):
             font = read_ini(a.config)["Font"]
             assert (font["Charset"], font["Height"]) == ("134", "-21"), f"run {run}: a mixed file: {data!r}"
             new_seen += 1
-        assert leftovers(a.folder) == [], f"run {run}: left beside config.ini"
-    print(f"old file {old_seen} times, new file {new_seen} times")
+        left = leftovers(a.folder)
+        if left:  # killed between the temporary file and its rename: the next start removes it
+            b = app(folder=a.folder)
+            b.wait_window()
+            b.stop()
+            b.proc.wait(10)
+            assert leftovers(a.folder) == [], f"run {run}: {left} left beside config.ini, kept by the next start"
+            left_seen += 1
+    print(f"old file {old_seen} times, new file {new_seen} times, a temporary left {left_seen} times")
     assert new_seen > 0, "the stop signal never saved"
 
 
