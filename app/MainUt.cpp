@@ -204,19 +204,26 @@ void TMainFm::CreateMenu() {
 
 void TMainFm::FormCreate(const QString &profileFolder) {
     Guarded([this, &profileFolder] {
+        // No folder at all (a user without a home): the program runs on its own texts and
+        // defaults, and writes nothing anywhere.
+        const bool noFolder = profileFolder.isEmpty();
         const QDir folder(profileFolder);
-        FLanguagePath = folder.filePath(QStringLiteral("language.ini"));
+        // In a folder we cannot write to, the texts come from the copy inside the program.
+        FLanguagePath = EmbeddedLanguagePath();
         try {
-            EnsureLanguageFile(FLanguagePath);
+            if (!noFolder) {
+                EnsureLanguageFile(folder.filePath(QStringLiteral("language.ini")));
+                FLanguagePath = folder.filePath(QStringLiteral("language.ini"));
+            }
         } catch (const TLanguageFileError &) {
-            // A folder we cannot write to: the texts come from the copy inside the program.
-            FLanguagePath = EmbeddedLanguagePath();
         }
         FDisplayFont = NewDefaultFont();
-        FConfigPath = folder.filePath(QStringLiteral("config.ini"));
-        // What a save cut short by kill -9 left beside the files.
-        RemoveLeftTemporaries(FConfigPath);
-        RemoveLeftTemporaries(folder.filePath(QStringLiteral("language.ini")));
+        if (!noFolder) {
+            FConfigPath = folder.filePath(QStringLiteral("config.ini"));
+            // What a save cut short by kill -9 left beside the files.
+            RemoveLeftTemporaries(FConfigPath);
+            RemoveLeftTemporaries(folder.filePath(QStringLiteral("language.ini")));
+        }
         LoadConfig();
         FCountdown.FBlinkPhase = true;
         FCountdown.FTimeUp = false;
@@ -289,8 +296,7 @@ void TMainFm::ApplyLanguage(const QString &section) {
 
 void TMainFm::LoadConfig() {
     Guarded([this] {
-        if (FConfigPath.isEmpty())
-            return;
+        // No file (no folder for it) reads as an empty one: the defaults.
         TConfigValues values{FSavedTop,  FSavedLeft,          FDisplayFont,
                              FBackColor, FCountdown.FSetTime, FLanguage};
         LoadConfigFile(FConfigPath, values);

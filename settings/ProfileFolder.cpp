@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "settings/ProfileFolder.h"
 
+#include "settings/UserConfigFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 
 namespace {
@@ -31,7 +32,8 @@ QString DefaultProfileFolder() {
     const QString beside = QCoreApplication::applicationDirPath();
     if (!IsInstalledFolder(beside) && CanWriteIn(beside))
         return beside;
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(user);
+    const QString user = UserConfigFolder();
+    if (!user.isEmpty())
+        QDir().mkpath(user);
     return user;
 }

@@ -3,8 +3,10 @@
 #include "settings/Gb18030.h"
 #include "settings/IniFile.h"
 #include "settings/TextEncoding.h"
+#include "settings/UserConfigFolder.h"
 #include "tests/FileSizeLimit.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +16,9 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -82,6 +86,10 @@ Q_DECLARE_METATYPE(TFileForm)
 class TestConfig : public QObject {
     Q_OBJECT
 private slots:
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    void userFolderFollowsTheXdgRules_data();
+    void userFolderFollowsTheXdgRules();
+#endif
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
@@ -107,7 +115,9 @@ private slots:
     void unchangedSettingsKeepEveryByte();
 
 private:
-    QString Path() const { return m_dir->filePath(QStringLiteral("config.ini")); }
+    QString Path() const {
+        return m_dir->filePath(QStringLiteral("config.ini"));
+    }
     void Write(const QByteArray &bytes) {
         QFile file(Path());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -445,6 +455,44 @@ void TestConfig::unchangedSettingsKeepEveryByte() {
     LoadConfigFile(Path(), again);
     QCOMPARE(again.Language, QStringLiteral("繁體中文"));
 }
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// A relative XDG_CONFIG_HOME is no path, and neither is a relative or missing HOME: the program
+// never writes under the folder it was started in, nor at the root.
+void TestConfig::userFolderFollowsTheXdgRules_data() {
+    QTest::addColumn<QByteArray>("xdg");  // null: unset
+    QTest::addColumn<QByteArray>("home"); // null: unset
+    QTest::addColumn<QString>("base");
+    const QString account =
+        QFile::decodeName(getpwuid(getuid())->pw_dir) + QStringLiteral("/.config");
+    QTest::newRow("absolute XDG_CONFIG_HOME")
+        << QByteArray("/x/conf") << QByteArray("/h") << QStringLiteral("/x/conf");
+    QTest::newRow("relative XDG_CONFIG_HOME is ignored")
+        << QByteArray("conf") << QByteArray("/h") << QStringLiteral("/h/.config");
+    QTest::newRow("empty XDG_CONFIG_HOME")
+        << QByteArray("") << QByteArray("/h") << QStringLiteral("/h/.config");
+    QTest::newRow("relative HOME: the account's home")
+        << QByteArray() << QByteArray("h") << account;
+    QTest::newRow("no HOME: the account's home") << QByteArray("conf") << QByteArray() << account;
+}
+
+void TestConfig::userFolderFollowsTheXdgRules() {
+    QFETCH(QByteArray, xdg);
+    QFETCH(QByteArray, home);
+    QFETCH(QString, base);
+    const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME"), savedHome = qgetenv("HOME");
+    const auto set = [](const char *name, const QByteArray &value) {
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    };
+    set("XDG_CONFIG_HOME", xdg);
+    set("HOME", home);
+    const QString folder = UserConfigFolder();
+    set("XDG_CONFIG_HOME", savedXdg);
+    set("HOME", savedHome);
+    QCOMPARE(folder,
+             QDir::cleanPath(base + QLatin1Char('/') + QCoreApplication::applicationName()));
+}
+#endif
 
 QTEST_APPLESS_MAIN(TestConfig)
 #include "test_config.moc"

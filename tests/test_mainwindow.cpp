@@ -121,6 +121,7 @@ private slots:
     void aPressThatComesAsADoubleClickStillActs();
     void unmovedWindowSavesTheLoadedPosition();
     void digitsTooLargeForTheScreenShrinkToFit();
+    void withoutAFolderNothingIsWritten();
     void overlongMessagesAreCut();
 };
 
@@ -545,6 +546,24 @@ void TestMainWindow::digitsTooLargeForTheScreenShrinkToFit() {
     QVERIFY(w->width() <= screen.width() && w->height() <= screen.height());
     QVERIFY(w->width() > screen.width() / 2); // the largest that fits, not some small default
     QCOMPARE(w->FDisplayFont, chosen);        // the setting itself stays
+}
+
+// No folder for the profile files (a user without a home): the texts and settings are the
+// program's own, and no file is written, in the working folder least of all.
+void TestMainWindow::withoutAFolderNothingIsWritten() {
+    QTemporaryDir working;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(working.path()));
+    {
+        TMainFm window{QString()};
+        window.show();
+        window.FBackColor = 0x123456; // something to save
+        window.SaveConfig();
+        QCOMPARE(window.N3->text(), QStringLiteral("重新开始"));
+    }
+    QDir::setCurrent(before);
+    QCOMPARE(QDir(working.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 void TestMainWindow::overlongMessagesAreCut() {
