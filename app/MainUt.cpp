@@ -306,6 +306,7 @@ void TMainFm::LoadConfig() {
         FBackColor = values.BackColor;
         FCountdown.FSetTime = values.SetTime;
         FLanguage = values.Language;
+        m_savedConfig = values;
     });
 }
 
@@ -324,12 +325,15 @@ void TMainFm::SaveConfig() {
     const TConfigValues values{m_chosenPosition.y(), m_chosenPosition.x(), FDisplayFont,
                                FBackColor,           FCountdown.FSetTime,  FLanguage};
     // However many ways the end is announced (the session, a signal, Exit), the file is written
-    // once; again only if something changed since, as after a log-out that was cancelled.
-    if (m_savedConfig && *m_savedConfig == values)
+    // once; again only if something changed since, as after a log-out that was cancelled. Only
+    // what this run changed is written: an edit made by hand or by another copy of the program
+    // in the meantime stays.
+    if (m_fileWritten && values == m_savedConfig)
         return;
     Guarded([this, &values] {
-        SaveConfigFile(FConfigPath, values);
+        SaveConfigFile(FConfigPath, values, m_savedConfig);
         m_savedConfig = values; // only once written: a failed save is tried again
+        m_fileWritten = true;
     });
 }
 

@@ -131,5 +131,6 @@ private:
     bool m_placeOnceMore = false; // shown: asked for its place again if the window manager moves it
     std::optional<QPoint> m_placedByWindowManager; // its own place, when asked once more
     static constexpr int WindowManagerOffset = 8;  // px: a border's width, not a panel's
-    std::optional<TConfigValues> m_savedConfig;    // what the last save wrote
+    TConfigValues m_savedConfig;                   // as loaded, then as the last save wrote it
+    bool m_fileWritten = false;                    // a save has gone through in this run
 };

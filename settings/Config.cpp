@@ -68,17 +68,45 @@ void LoadConfigFile(const QString &path, TConfigValues &values) {
     values.Language = file.ReadString(Language, QStringLiteral("Select"), DefaultLanguage);
 }
 
-void SaveConfigFile(const QString &path, const TConfigValues &values) {
+namespace {
+
+void WriteChanged(const QString &path, const TConfigValues &values, const TConfigValues *since) {
     TIniFile file(path);
-    file.WriteInteger(Position, QStringLiteral("Top"), values.Top);
-    file.WriteInteger(Position, QStringLiteral("Left"), values.Left);
-    file.WriteInteger(Font, QStringLiteral("Charset"), values.Font.Charset & 0xFF);
-    file.WriteInteger(Font, QStringLiteral("Color"), values.Font.Color);
-    file.WriteInteger(Font, QStringLiteral("Height"), values.Font.Height());
-    file.WriteString(Font, QStringLiteral("Name"), values.Font.Name);
-    file.WriteInteger(Font, QStringLiteral("Size"), values.Font.Size());
-    file.WriteInteger(Backgound, QStringLiteral("Color"), values.BackColor);
-    file.WriteString(Time, QStringLiteral("SetTime"), FormatHms(values.SetTime));
-    file.WriteString(Language, QStringLiteral("Select"), values.Language);
+    const QString missing(QChar(0xFFFF)); // no file holds it: ReadString gives it back for no key
+    const auto wanted = [&](const QString &section, const char *key, bool changed) {
+        return !since || changed ||
+               file.ReadString(section, QLatin1String(key), missing) == missing;
+    };
+    const auto integer = [&](const QString &section, const char *key, int value, bool changed) {
+        if (wanted(section, key, changed))
+            file.WriteInteger(section, QLatin1String(key), value);
+    };
+    const auto text = [&](const QString &section, const char *key, const QString &value,
+                          bool changed) {
+        if (wanted(section, key, changed))
+            file.WriteString(section, QLatin1String(key), value);
+    };
+    const TConfigValues &before = since ? *since : values;
+    integer(Position, "Top", values.Top, values.Top != before.Top);
+    integer(Position, "Left", values.Left, values.Left != before.Left);
+    const bool font = !(values.Font == before.Font);
+    integer(Font, "Charset", values.Font.Charset & 0xFF, font);
+    integer(Font, "Color", values.Font.Color, font);
+    integer(Font, "Height", values.Font.Height(), font);
+    text(Font, "Name", values.Font.Name, font);
+    integer(Font, "Size", values.Font.Size(), font);
+    integer(Backgound, "Color", values.BackColor, values.BackColor != before.BackColor);
+    text(Time, "SetTime", FormatHms(values.SetTime), values.SetTime != before.SetTime);
+    text(Language, "Select", values.Language, values.Language != before.Language);
     file.UpdateFile();
+}
+
+} // namespace
+
+void SaveConfigFile(const QString &path, const TConfigValues &values) {
+    WriteChanged(path, values, nullptr);
+}
+
+void SaveConfigFile(const QString &path, const TConfigValues &values, const TConfigValues &since) {
+    WriteChanged(path, values, &since);
 }

@@ -31,6 +31,11 @@ void LoadConfigFile(const QString &path, TConfigValues &values);
 // TIniWriteError, none. Values the file already holds leave it untouched.
 void SaveConfigFile(const QString &path, const TConfigValues &values);
 
+// The same, for only the keys whose values differ from `since` (what was loaded or last saved)
+// and the keys the file lacks: a value written there in the meantime (a hand edit, another copy of
+// the program) stays unless this one changed it too. The font's keys go together.
+void SaveConfigFile(const QString &path, const TConfigValues &values, const TConfigValues &since);
+
 // A face name cut to what the font structures of the settings hold: 31 bytes of the profile
 // encoding (GB18030), never inside a character.
 QString CutFaceName(const QString &name);

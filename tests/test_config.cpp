@@ -108,6 +108,7 @@ private slots:
     void cutsLongFaceNamesBetweenCharacters_data();
     void cutsLongFaceNamesBetweenCharacters();
     void keepsWhatTheUserWroteByHand();
+    void writesOnlyWhatChangedSinceTheLoad();
     void failedSaveRaisesAndKeepsTheOldFile();
     void saveOnAFullDiskKeepsTheOldFile_data();
     void saveOnAFullDiskKeepsTheOldFile();
@@ -327,6 +328,27 @@ void TestConfig::cutsLongFaceNamesBetweenCharacters() {
     TConfigValues values = Blank();
     LoadConfigFile(Path(), values);
     QCOMPARE(values.Font.Name, cut);
+}
+
+// Loaded, then the file changed under the program (a hand edit, another copy's save), then this
+// copy saves: what it changed goes in, what it did not change stays as the file now has it.
+void TestConfig::writesOnlyWhatChangedSinceTheLoad() {
+    Write("[Position]\nTop=7\nLeft=8\n[Backgound]\nColor=0\n[Language]\nSelect=English\n");
+    TConfigValues loaded = Blank();
+    LoadConfigFile(Path(), loaded);
+    Write("[Position]\nTop=70\nLeft=80\n[Backgound]\nColor=0\n[Language]\nSelect=Klingon\n");
+
+    SaveConfigFile(Path(), loaded, loaded); // nothing changed here: only the keys it lacked
+    QVERIFY(Read().startsWith("[Position]\nTop=70\nLeft=80\n[Backgound]\nColor=0\n"
+                              "[Language]\nSelect=Klingon\n[Font]\n"));
+
+    TConfigValues dragged = loaded;
+    dragged.Left = 300; // a drag along one row
+    SaveConfigFile(Path(), dragged, loaded);
+    const QByteArray after = Read();
+    QVERIFY(after.startsWith("[Position]\nTop=70\nLeft=300\n"));
+    QVERIFY(after.contains("Select=Klingon\n"));
+    QVERIFY(after.contains("[Font]\n") && after.contains("SetTime=")); // keys it lacked
 }
 
 void TestConfig::keepsWhatTheUserWroteByHand() {

@@ -66,6 +66,17 @@ std::unique_ptr<TTrayMainFm> ShownWindow(long long seconds) {
     return window;
 }
 
+// A drag of the digits that ends with the window at `to`, as a window manager that keeps the
+// release would leave it; it is over once its place is the chosen one (and saved).
+void DragTo(TMainFm &window, QPoint to) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5),
+                      window.Label1->mapToGlobal(QPoint(5, 5)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(window.Label1, &press);
+    window.move(to);
+    QTRY_COMPARE(window.ChosenPosition(), to);
+}
+
 void Tick(TMainFm &window, int times = 1) {
     for (int i = 0; i < times; ++i)
         window.Timer1Timer();
@@ -113,6 +124,7 @@ private slots:
 
     void settingsAreWrittenOncePerRun();
     void failedSaveIsTriedAgain();
+    void twoCopiesKeepEachOthersChanges();
     void exitCommandRequestsExit();
     void closingTheWindowRequestsExit();
 
@@ -453,6 +465,38 @@ void TestMainWindow::failedSaveIsTriedAgain() {
     QFile file(w->FConfigPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("SetTime=00:00:10"));
+}
+
+// Two copies of the program on one config.ini: one is dragged, the other changes nothing and
+// ends after it; the drag stays. A hand edit made meanwhile stays through the next drag.
+void TestMainWindow::twoCopiesKeepEachOthersChanges() {
+    QTemporaryDir folder;
+    const QString config = folder.filePath(QStringLiteral("config.ini"));
+    QFile seed(config);
+    QVERIFY(seed.open(QIODevice::WriteOnly));
+    seed.write("[Position]\r\nTop=50\r\nLeft=100\r\n[Language]\r\nSelect=English\r\n");
+    seed.close();
+    const auto first = std::make_unique<TTrayMainFm>(folder.path());
+    const auto second = std::make_unique<TTrayMainFm>(folder.path());
+    first->show();
+    second->show();
+    DragTo(*first, QPoint(300, 200)); // its end saves
+    second->SaveConfig();             // the other's end: nothing changed in it
+    const auto read = [&config] {
+        QFile file(config);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QVERIFY(read().contains("Left=300\r\n"));
+
+    QByteArray edited = read();
+    edited.replace("Select=English", "Select=简体中文");
+    QFile hand(config);
+    QVERIFY(hand.open(QIODevice::WriteOnly));
+    hand.write(edited);
+    hand.close();
+    DragTo(*first, QPoint(400, 250));
+    QVERIFY(read().contains("Select=简体中文"));
+    QVERIFY(read().contains("Left=400\r\n"));
 }
 
 void TestMainWindow::exitCommandRequestsExit() {

@@ -11,8 +11,8 @@ from conftest import IceWM, read_ini, wait_until
 
 pytestmark = pytest.mark.desktops("icewm")
 
-# Values the program writes otherwise than they stand: a save after this file changes several
-# lines at once (the character set's low byte, the height that follows the size).
+# A file that lacks keys: a save after it adds several lines at once. Its odd values (a character
+# set past a byte, a height that does not follow the size) are the user's and stay as they are.
 HAND_WRITTEN = (b"[Position]\r\nTop=40\r\nLeft=60\r\n[Font]\r\nCharset=390\r\nHeight=40\r\nSize=16\r\n"
                 b"[Language]\r\nSelect=English\r\n")
 
@@ -41,8 +41,12 @@ def test_kill_after_the_stop_signal_leaves_old_or_new_file(desktop, app):
         if data == HAND_WRITTEN:
             old_seen += 1
         else:
-            font = read_ini(a.config)["Font"]
-            assert (font["Charset"], font["Height"]) == ("134", "-21"), f"run {run}: a mixed file: {data!r}"
+            values = read_ini(a.config)
+            kept = all(line in data.split(b"\r\n") for line in HAND_WRITTEN.split(b"\r\n"))
+            added = values.get("Time", {}).get("SetTime") == "00:00:06" and "Name" in values["Font"] \
+                and values.get("Backgound", {}).get("Color") == "0"
+            whole = kept and added
+            assert whole, f"run {run}: a mixed file: {data!r}"
             new_seen += 1
         left = leftovers(a.folder)
         if left:  # killed between the temporary file and its rename: the next start removes it
