@@ -87,7 +87,9 @@ class TestDialogs : public QObject {
     Q_OBJECT
 private slots:
     void captionsAsCreated();
+#ifdef Q_OS_UNIX // Windows tells a program to end through its windows, not by a signal
     void aStopSignalReachesTheProgramThatLives();
+#endif
     void dialogsAreFixedAboveOthersAndNotModal_data();
     void dialogsAreFixedAboveOthersAndNotModal();
     void centredOnDropsHalvesAndNegatives_data();
@@ -572,6 +574,7 @@ void TestDialogs::fontPickerTakesTheControls() {
              QFontDatabase::writingSystemSample(QFontDatabase::TraditionalChinese));
 }
 
+#ifdef Q_OS_UNIX
 // Each program asks to hear of a stop signal; one that has gone must not be called (it was, as
 // the first to ask), and the one that lives keeps its settings.
 void TestDialogs::aStopSignalReachesTheProgramThatLives() {
@@ -583,6 +586,7 @@ void TestDialogs::aStopSignalReachesTheProgramThatLives() {
     ::raise(SIGTERM);
     QTRY_VERIFY(QFile::exists(config));
 }
+#endif
 
 QTEST_MAIN(TestDialogs)
 #include "test_dialogs.moc"
