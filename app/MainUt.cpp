@@ -151,7 +151,11 @@ void TMainFm::CreateComponents() {
     connect(m_dragSettle, &QTimer::timeout, this, &TMainFm::DragSettled);
 
     Timer1 = new SecondTicker(this);
-    connect(Timer1, &SecondTicker::timeout, this, &TMainFm::Timer1Timer);
+    // Seconds slept through (a suspend) pass at once, and the tick shows the time left after them.
+    connect(Timer1, &SecondTicker::timeout, this, [this](qint64 seconds) {
+        FCountdown.Skip(seconds - 1);
+        Timer1Timer();
+    });
 
     CreateMenu();
     setContextMenuPolicy(Qt::CustomContextMenu);

@@ -3,6 +3,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -53,6 +54,10 @@ void AcceptFocusFromNowOn(QWidget *window);
 // that publishes no frame size (i3) leaves Qt with a guess, sometimes its frame's size while it
 // was being made (10x10).
 QRect FrameNow(const QWidget *window);
+
+// Nanoseconds on a steady clock that goes on while the computer sleeps, so a countdown measures
+// real time across a suspend (CLOCK_BOOTTIME on Linux, the tick count on Windows).
+qint64 SinceBootNs();
 
 // Hands the heap pages that start-up used and freed back to the system (glibc keeps them for
 // reuse otherwise), about half a megabyte for a program that then runs for hours.

@@ -1,32 +1,44 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QElapsedTimer>
+#include "app/Platform.h"
+
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 // A one-second timer that does not drift: the Nth tick after start() is due exactly N seconds
-// after it on a monotonic clock, so neither timer slack nor a late tick adds up over hours.
-// It wakes the program once per tick and not at all while stopped.
+// after it, so neither timer slack nor a late tick adds up over hours. Seconds are counted on a
+// clock that goes on while the computer sleeps: the first tick after a resume brings every second
+// slept through at once. It wakes the program once per tick and not at all while stopped.
 class SecondTicker : public QObject {
     Q_OBJECT
 public:
-    explicit SecondTicker(QObject *parent = nullptr);
+    // `clock` gives nanoseconds on a steady clock; by default one that counts sleep.
+    explicit SecondTicker(QObject *parent = nullptr,
+                          std::function<qint64()> clock = Platform::SinceBootNs);
 
     // Begins a fresh one-second period; does nothing while already running.
     void start();
     void stop();
     bool isActive() const { return m_running; }
 
+    // What each tick's timer does: emits the seconds due by now, if any (tests call it at once).
+    void CheckNow();
+    // Counts on `clock` from the next start() (a test's clock, which it moves by hand).
+    void UseClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
 signals:
-    void timeout();
+    // `seconds` is 1, or more when seconds went by without a tick (a suspend).
+    void timeout(qint64 seconds);
 
 private:
     void scheduleNext();
-    void fire();
 
+    std::function<qint64()> m_clock;
     QTimer m_timer;          // single-shot, re-armed for each tick's deadline
-    QElapsedTimer m_clock;   // monotonic time since start()
-    qint64 m_ticksFired = 0; // ticks since start()
+    qint64 m_startNs = 0;    // the clock at start()
+    qint64 m_ticksFired = 0; // seconds ticked since start()
     bool m_running = false;
 };

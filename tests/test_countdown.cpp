@@ -23,6 +23,8 @@ private slots:
     void startTimeAtOrBeforeAnchorIsAlreadyUp_data();
     void startTimeAtOrBeforeAnchorIsAlreadyUp();
     void restartKeepsTimeUpUntilACountingTick();
+    void skippedSecondsShowAtTheNextTick_data();
+    void skippedSecondsShowAtTheNextTick();
 };
 
 void TestCountdown::countsEverySecondExactly_data() {
@@ -118,6 +120,38 @@ void TestCountdown::restartKeepsTimeUpUntilACountingTick() {
     QVERIFY(clock.Tick().Notify);
     clock.Restart();
     QVERIFY(!clock.Tick().Notify);
+}
+
+// Seconds slept through, then one tick: what it shows, whether it alerts.
+void TestCountdown::skippedSecondsShowAtTheNextTick_data() {
+    QTest::addColumn<long long>("left");
+    QTest::addColumn<long long>("skipped");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("notify");
+    QTest::newRow("mid-count") << 600LL << 480LL << Digits(120) << false;
+    QTest::newRow("to the last second") << 10LL << 9LL << Digits(1) << false;
+    QTest::newRow("exactly to zero") << 10LL << 10LL << Digits(0) << true;
+    QTest::newRow("past zero") << 10LL << 5000LL << Digits(0) << true;
+    QTest::newRow("nothing skipped") << 10LL << 0LL << Digits(10) << false;
+    QTest::newRow("a clock that went back") << 10LL << -5LL << Digits(10) << false;
+}
+
+void TestCountdown::skippedSecondsShowAtTheNextTick() {
+    QFETCH(long long, left);
+    QFETCH(long long, skipped);
+    QFETCH(QString, shown);
+    QFETCH(bool, notify);
+    TCountdown clock;
+    clock.FSetTime = OnAnchorDay(left);
+    clock.Restart();
+    clock.Skip(skipped);
+    const TTickResult tick = clock.Tick();
+    QCOMPARE(tick.Text, shown);
+    QCOMPARE(tick.Notify, notify);
+    if (notify) { // once: the zero already alerted, a later skip changes nothing
+        clock.Skip(100);
+        QVERIFY(!clock.Tick().Notify);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestCountdown)

@@ -120,6 +120,7 @@ private slots:
     void hiddenWindowKeepsCounting();
     void hideNeedsATray();
     void hiddenWindowReturnsWhenTheTrayGoes();
+    void aSuspendCountsAsTimeGoneBy();
     void hideThenShowReturnsToTheSavedPositionAndRestarts();
 
     void settingsAreWrittenOncePerRun();
@@ -411,6 +412,40 @@ void TestMainWindow::hiddenWindowReturnsWhenTheTrayGoes() {
     QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(6));
     QCOMPARE(w->Label1->text(), QStringLiteral(" 00:00:07 ")); // as four ticks show it
     QVERIFY(w->Timer1->isActive());
+}
+
+// The computer sleeps: on the clock the countdown counts by, the seconds go on; the first tick
+// after the resume shows the time really left, brings one alert if zero went by, and a paused
+// countdown keeps its time.
+void TestMainWindow::aSuspendCountsAsTimeGoneBy() {
+    qint64 now = 0;
+    const auto slept = [&now](qint64 seconds) { now += seconds * 1'000'000'000; };
+    const auto w = ShownWindow(600);
+    QSignalSpy balloons(w->TrayIcon1, &TrayIcon::balloonShown);
+    w->Timer1->UseClock([&now] { return now; });
+    w->N3Click(); // restarted on this clock
+    slept(300);
+    w->Timer1->CheckNow();
+    QCOMPARE(w->Label1->text(), QStringLiteral(" 00:05:01 ")); // as the 300th tick shows it
+    QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(300));
+
+    w->N4Click(); // paused, then asleep
+    slept(1000);
+    w->Timer1->CheckNow();
+    QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(300));
+    w->N5Click();
+    slept(1);
+    w->Timer1->CheckNow();
+    QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(299));
+
+    slept(5000); // past zero
+    w->Timer1->CheckNow();
+    QCOMPARE(w->Label1->text(), QStringLiteral(" 00:00:00 "));
+    QVERIFY(w->FCountdown.FTimeUp);
+    QCOMPARE(balloons.count(), 1);
+    slept(10);
+    w->Timer1->CheckNow();
+    QCOMPARE(balloons.count(), 1); // one alert for one zero
 }
 
 void TestMainWindow::hideThenShowReturnsToTheSavedPositionAndRestarts() {

@@ -15,6 +15,13 @@ void TCountdown::Restart() {
     FRemaining = FSetTime;
 }
 
+void TCountdown::Skip(long long seconds) {
+    const long long left = SecondsAfterAnchor(FRemaining);
+    if (seconds <= 0 || left <= 0)
+        return; // nothing passed, or already at zero: the blinking goes on as it was
+    FRemaining = OnAnchorDay(left > seconds ? left - seconds : 0);
+}
+
 TTickResult TCountdown::Tick() {
     TTickResult result;
     if (FRemaining > AnchorDay) {

@@ -23,6 +23,9 @@ public:
 
     void Restart();
     TTickResult Tick();
+    // Lets `seconds` pass without ticks of their own (the computer slept through them): the next
+    // Tick shows the time then left, and brings the time-up alert if zero was passed meanwhile.
+    void Skip(long long seconds);
 };
 
 // Whole seconds from the anchor day's midnight to the value; zero or less means no time left.

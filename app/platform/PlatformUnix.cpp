@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/Platform.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QScreen>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace Platform {
 
@@ -37,6 +39,15 @@ void PreferPlaceableWindows() {
 void AvoidRoundTripsPerPaint() {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
+qint64 SinceBootNs() {
+#ifdef CLOCK_BOOTTIME
+    timespec now{};
+    if (clock_gettime(CLOCK_BOOTTIME, &now) == 0)
+        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+#endif
+    return QDeadlineTimer::current().deadlineNSecs(); // the monotonic clock
 }
 
 void ReturnFreedMemory() {

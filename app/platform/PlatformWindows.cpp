@@ -59,6 +59,11 @@ bool SeesReleaseAfterSystemMove() {
     return true;
 }
 
+qint64 SinceBootNs() {
+    // Milliseconds since the system started, sleep included; a second's tick needs no finer.
+    return qint64(GetTickCount64()) * 1'000'000;
+}
+
 void ReturnFreedMemory() {
     HeapCompact(GetProcessHeap(), 0);
 }
