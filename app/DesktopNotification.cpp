@@ -135,14 +135,18 @@ bool DesktopNotification::Send(const QString &title, const QString &text, int se
     if (!m_call || m_notice.Title != title || m_notice.Text != text ||
         m_notice.Seconds != seconds || m_notice.ReplacesId != m_lastId)
         Prepare(title, text, seconds);
-    auto *pending =
-        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(*m_call), this);
+    // An answer that is an error, or none within the deadline (a service that hangs, or leaves
+    // in the middle), is a notice nobody saw.
+    auto *pending = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(*m_call, NoticeDeadlineMs), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher *answer) {
                 answer->deleteLater();
                 const QDBusPendingReply<quint32> reply = *answer;
-                if (reply.isError())
+                if (reply.isError()) {
+                    emit failed();
                     return;
+                }
                 m_lastId = reply.value();
                 // The next notice replaces this one: built now, while nothing waits for it.
                 Prepare(m_notice.Title, m_notice.Text, m_notice.Seconds);

@@ -31,6 +31,9 @@ QVariantList NotifyArguments(const TNotice &notice);
 class DesktopNotification : public QObject {
     Q_OBJECT
 public:
+    // How long a notification may take to be answered before it counts as not seen.
+    static constexpr int NoticeDeadlineMs = 2000;
+
     explicit DesktopNotification(QObject *parent = nullptr);
     ~DesktopNotification() override;
 
@@ -53,6 +56,8 @@ public:
 signals:
     // The service has answered a notification with its id.
     void delivered(quint32 id);
+    // A notification sent was refused, or not answered within NoticeDeadlineMs.
+    void failed();
     // Whether a service runs has been learnt, or has changed.
     void runningChanged(bool running);
     // The first answer on whether a service runs is in (or there is no bus to ask).

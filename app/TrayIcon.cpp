@@ -19,7 +19,13 @@ QPoint TrayMenuPosition(const QRect &icon, const QPoint &pointer, const QRect &s
 }
 
 TrayIcon::TrayIcon(const QIcon &icon, QMenu *menu, QObject *parent)
-    : QObject(parent), m_picture(icon), m_menu(menu) {}
+    : QObject(parent), m_picture(icon), m_menu(menu) {
+    // The desktop's notification did not go through: the program's own balloon says it instead.
+    connect(&m_notification, &DesktopNotification::failed, this, [this] {
+        PopupOwnBalloon(m_sent.Title, m_sent.Text, m_sent.Seconds);
+        emit noticeFellBack();
+    });
+}
 
 TrayIcon::~TrayIcon() = default;
 
@@ -81,12 +87,10 @@ TrayIcon::AlertRoute TrayIcon::ShowBalloon(const QString &title, const QString &
         m_icon->showMessage(title, NoticeBody(text), QSystemTrayIcon::Information, seconds * 1000);
         route = AlertRoute::TrayNotice;
     } else if (UseNotification() && m_notification.Send(title, text, seconds)) {
+        m_sent = {title, text, seconds};
         route = AlertRoute::Notification;
     } else if (m_icon) {
-        PrepareOwnBalloon(title, text);
-        m_balloon->Popup(seconds * 1000);
-        // Where the icon is now: asking the tray waits for the X server, so it comes after.
-        m_balloon->Place(m_icon->geometry());
+        PopupOwnBalloon(title, text, seconds);
         route = AlertRoute::Balloon;
     }
     emit balloonShown(title, text);
@@ -100,6 +104,14 @@ void TrayIcon::ReadyAlert() {
         return;
     PrepareOwnBalloon(m_balloonTitle, m_balloonText);
     m_balloon->Place(m_icon->geometry());
+}
+
+void TrayIcon::PopupOwnBalloon(const QString &title, const QString &text, int seconds) {
+    PrepareOwnBalloon(title, text);
+    m_balloon->Popup(seconds * 1000);
+    // Where the icon is now (none without a tray: a corner of the screen): asking the tray waits
+    // for the X server, so it comes after.
+    m_balloon->Place(m_icon ? m_icon->geometry() : QRect());
 }
 
 void TrayIcon::PrepareOwnBalloon(const QString &title, const QString &text) {

@@ -50,11 +50,15 @@ public:
 signals:
     // The alert asked for, its text as given.
     void balloonShown(const QString &title, const QString &text);
+    // The desktop's notification failed (refused, or no answer in time): the program's own
+    // balloon came up instead.
+    void noticeFellBack();
 
 private:
     bool UseNotification() const;
     // Builds the balloon for desktops without a notification service ahead of its alert.
     void PrepareOwnBalloon(const QString &title, const QString &text);
+    void PopupOwnBalloon(const QString &title, const QString &text, int seconds);
 
     QIcon m_picture;
     QMenu *m_menu;
@@ -64,5 +68,9 @@ private:
     DesktopNotification m_notification;
     QString m_balloonTitle, m_balloonText; // what the next alert says, once known
     int m_balloonSeconds = 10;
+    struct {
+        QString Title, Text;
+        int Seconds = 10;
+    } m_sent; // the last alert sent as a notification, for the balloon should it fail
     bool m_alertSoon = false; // ReadyAlert was called
 };

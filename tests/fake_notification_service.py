@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """A notification service of our own on a private session bus (run under dbus-run-session):
-runs the test program given on the command line beside it, then checks the Notify calls it got."""
+runs the test program given on the command line beside it, then checks the Notify calls it got.
+
+fake_notification_service.py [--fault=refuse|hang] PROGRAM...: a service that answers Notify with
+an error, or never answers it; the test program then checks what the user gets instead."""
 import os
 import subprocess
 import sys
@@ -20,8 +23,17 @@ class Service(dbus.service.Object):
         self.next_id = 1
         super().__init__(bus, "/org/freedesktop/Notifications")
 
-    @dbus.service.method(NAME, in_signature="susssasa{sv}i", out_signature="u")
-    def Notify(self, app_name, replaces_id, app_icon, summary, body, actions, hints, timeout):
+    @dbus.service.method(NAME, in_signature="susssasa{sv}i", out_signature="u",
+                         async_callbacks=("reply", "error"))
+    def Notify(self, app_name, replaces_id, app_icon, summary, body, actions, hints, timeout, reply, error):
+        if FAULT == "refuse":
+            error(dbus.exceptions.DBusException("no room for it", name="org.freedesktop.DBus.Error.Failed"))
+            return
+        if FAULT == "hang":
+            return  # no answer, ever
+        reply(self._notify(app_name, replaces_id, app_icon, summary, body, actions, hints, timeout))
+
+    def _notify(self, app_name, replaces_id, app_icon, summary, body, actions, hints, timeout):
         self.calls.append(dict(app_name=str(app_name), replaces_id=int(replaces_id),
                                app_icon=str(app_icon), summary=str(summary), body=str(body),
                                actions=list(actions), hints=hints, timeout=int(timeout)))
@@ -70,13 +82,19 @@ def check(calls):
     return problems
 
 
+FAULT = None
+
+
 def main():
+    global FAULT
+    if sys.argv[1].startswith("--fault="):
+        FAULT = sys.argv.pop(1).removeprefix("--fault=")
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
     name = dbus.service.BusName(NAME, bus)
     service = Service(bus)
     loop = GLib.MainLoop()
-    environment = dict(os.environ, COUNTDOWN_FAKE_NOTIFICATIONS="1")
+    environment = dict(os.environ, COUNTDOWN_FAKE_NOTIFICATIONS=FAULT or "1")
     test = subprocess.Popen(sys.argv[1:], env=environment)
     result = {}
 
@@ -91,7 +109,7 @@ def main():
     if code != 0:
         print(f"test program failed ({code})")
         return 1
-    problems = check(service.calls)
+    problems = [] if FAULT else check(service.calls)
     for problem in problems:
         print(problem)
     return 1 if problems else 0

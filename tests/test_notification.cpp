@@ -37,6 +37,12 @@ bool WithFakeService() {
     return qEnvironmentVariableIsSet("COUNTDOWN_FAKE_NOTIFICATIONS");
 }
 
+// A service that refuses ("refuse") or never answers ("hang"); empty for one that works.
+QString ServiceFault() {
+    const QString fault = qEnvironmentVariable("COUNTDOWN_FAKE_NOTIFICATIONS");
+    return fault == QLatin1String("1") ? QString() : fault;
+}
+
 } // namespace
 
 class TestNotification : public QObject {
@@ -48,6 +54,7 @@ private slots:
     void noServiceFallsBackToTheBalloon();
     void systemShowsTheNoticeWhereTheTrayHasOne();
     void serviceGetsTheAlertAndEachReplacesTheLast();
+    void aFailedNotificationFallsBackToTheBalloon();
     void balloonStandsByTheIcon_data();
     void balloonStandsByTheIcon();
     void trayMenuOpensAtTheIcon_data();
@@ -181,8 +188,27 @@ void TestNotification::balloonStandsByTheIcon() {
     QCOMPARE(BalloonPosition(icon, QSize(200, 60), QRect(0, 0, 1280, 1024)), expected);
 }
 
+// A notification refused, or not answered in time, still reaches the user: as the program's own
+// balloon, once.
+void TestNotification::aFailedNotificationFallsBackToTheBalloon() {
+    if (ServiceFault().isEmpty())
+        QSKIP("runs beside fake_notification_service.py --fault=...");
+    QMenu menu;
+    TrayIcon tray(QIcon(), &menu);
+    tray.PrepareBalloon(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
+    tray.Show();
+    QTRY_VERIFY_WITH_TIMEOUT(tray.Notification().Running(), 10000);
+    QSignalSpy fellBack(&tray, &TrayIcon::noticeFellBack);
+    QCOMPARE(tray.ShowBalloon(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+             TrayIcon::AlertRoute::Notification);
+    QTRY_COMPARE_WITH_TIMEOUT(fellBack.count(), 1, DesktopNotification::NoticeDeadlineMs + 5000);
+    QCOMPARE(Balloons().size(), 1);
+    QVERIFY(Balloons().at(0)->isVisible());
+    QCOMPARE(Texts(Balloons().at(0)), QStringList({QStringLiteral("T"), QStringLiteral("x")}));
+}
+
 void TestNotification::serviceGetsTheAlertAndEachReplacesTheLast() {
-    if (!WithFakeService())
+    if (!WithFakeService() || !ServiceFault().isEmpty())
         QSKIP("runs beside fake_notification_service.py");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
