@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QToolTip>
 
 QPoint TrayMenuPosition(const QRect &icon, const QPoint &pointer, const QRect &screen) {
     if (!icon.isValid())
@@ -60,6 +61,10 @@ void TrayIcon::Show() {
 }
 
 void TrayIcon::SetHint(const QString &hint) {
+    // A tooltip on screen (the one Qt draws for an XEmbed tray icon) keeps the text it was shown
+    // with until the pointer leaves: it follows the time left instead.
+    if (QToolTip::isVisible() && QToolTip::text() == m_hint && !m_hint.isEmpty())
+        QToolTip::showText(QCursor::pos(), hint);
     m_hint = hint;
     if (m_icon)
         m_icon->setToolTip(hint);

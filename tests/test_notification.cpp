@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QWidget>
 
 namespace {
@@ -55,6 +56,7 @@ private slots:
     void systemShowsTheNoticeWhereTheTrayHasOne();
     void serviceGetsTheAlertAndEachReplacesTheLast();
     void aFailedNotificationFallsBackToTheBalloon();
+    void aTooltipOnScreenFollowsTheTimeLeft();
     void balloonStandsByTheIcon_data();
     void balloonStandsByTheIcon();
     void trayMenuOpensAtTheIcon_data();
@@ -205,6 +207,24 @@ void TestNotification::aFailedNotificationFallsBackToTheBalloon() {
     QCOMPARE(Balloons().size(), 1);
     QVERIFY(Balloons().at(0)->isVisible());
     QCOMPARE(Texts(Balloons().at(0)), QStringList({QStringLiteral("T"), QStringLiteral("x")}));
+}
+
+// The pointer rests on the tray icon: the tooltip it shows follows the time left, and one of
+// another window is left alone.
+void TestNotification::aTooltipOnScreenFollowsTheTimeLeft() {
+    QMenu menu;
+    TrayIcon tray(QIcon(), &menu);
+    tray.SetHint(QStringLiteral("Time left:  00:00:05 "));
+    QWidget other;
+    other.show();
+    QToolTip::showText(QPoint(100, 100), QStringLiteral("Time left:  00:00:05 "), &other);
+    QTRY_VERIFY(QToolTip::isVisible());
+    tray.SetHint(QStringLiteral("Time left:  00:00:04 "));
+    QCOMPARE(QToolTip::text(), QStringLiteral("Time left:  00:00:04 "));
+    QToolTip::showText(QPoint(100, 100), QStringLiteral("another window's"), &other);
+    tray.SetHint(QStringLiteral("Time left:  00:00:03 "));
+    QCOMPARE(QToolTip::text(), QStringLiteral("another window's"));
+    QToolTip::hideText();
 }
 
 void TestNotification::serviceGetsTheAlertAndEachReplacesTheLast() {
