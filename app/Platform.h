@@ -17,6 +17,12 @@ namespace Platform {
 // Wayland lets no program place its window or keep it above the others.
 void PreferPlaceableWindows();
 
+// Before the application object exists: a session bus that does not answer (its daemon stopped
+// or swamped) is left out for this run, after half a second, so that nothing the first show
+// sets up on it (accessibility, the tray) waits a minute for it. On a bus that answers, one round
+// trip.
+void AvoidAHungSessionBus();
+
 // Before the application object exists: on X11, windows are sent over the socket instead of
 // through shared memory. Qt waits for the server (a round trip, two more wake-ups) before each
 // paint into a shared image; for a window this small the pixels cost nothing to send. A user's

@@ -12,6 +12,7 @@ int main(int argc, char *argv[]) {
         return *exitCode;
     Platform::PreferPlaceableWindows();
     Platform::AvoidRoundTripsPerPaint();
+    Platform::AvoidAHungSessionBus();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("countdown-timer"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnovel.CountdownTimer"));

@@ -15,7 +15,9 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -24,9 +26,11 @@
 #endif
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 namespace Platform {
 
@@ -34,6 +38,61 @@ void PreferPlaceableWindows() {
     const bool wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
     if (wayland && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
+namespace {
+
+// The socket of the session bus's first address, when it is a local one.
+std::optional<sockaddr_un> SessionBusSocket() {
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS").split(';').value(0);
+    sockaddr_un socket{};
+    socket.sun_family = AF_UNIX;
+    for (const char *kind : {"unix:path=", "unix:abstract="}) {
+        if (!address.startsWith(kind))
+            continue;
+        const QByteArray name = address.mid(qsizetype(strlen(kind))).split(',').value(0);
+        const bool abstract = kind[5] == 'a';
+        if (name.isEmpty() || name.size() + (abstract ? 1 : 0) >= qsizetype(sizeof socket.sun_path))
+            return std::nullopt;
+        memcpy(socket.sun_path + (abstract ? 1 : 0), name.constData(), size_t(name.size()));
+        return socket;
+    }
+    return std::nullopt;
+}
+
+// Whether the session bus answers the first step of a greeting within `ms`: a bus daemon that
+// hangs (stopped, swamped) would otherwise hold the program's first show for a minute.
+bool SessionBusAnswers(int ms) {
+    const std::optional<sockaddr_un> address = SessionBusSocket();
+    if (!address)
+        return true; // nothing this can ask: Qt finds out for itself
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return true;
+    const socklen_t length =
+        address->sun_path[0]
+            ? socklen_t(sizeof *address)
+            : socklen_t(offsetof(sockaddr_un, sun_path) + 1 + strlen(address->sun_path + 1));
+    bool answered = false;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&*address), length) == 0) {
+        const QByteArray uid = QByteArray::number(uint(getuid())).toHex();
+        const QByteArray hello = QByteArray(1, '\0') + "AUTH EXTERNAL " + uid + "\r\n";
+        pollfd wait{fd, POLLIN, 0};
+        answered =
+            ::send(fd, hello.constData(), size_t(hello.size()), MSG_NOSIGNAL) == hello.size() &&
+            ::poll(&wait, 1, ms) == 1;
+    } else {
+        answered = true; // no daemon there: refused at once, nothing waits
+    }
+    ::close(fd);
+    return answered;
+}
+
+} // namespace
+
+void AvoidAHungSessionBus() {
+    if (!SessionBusAnswers(500))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/session-bus-did-not-answer");
 }
 
 void AvoidRoundTripsPerPaint() {

@@ -15,6 +15,8 @@ void PreferPlaceableWindows() {}
 
 void AvoidRoundTripsPerPaint() {}
 
+void AvoidAHungSessionBus() {}
+
 void KeepOffTaskbarAtEveryShow(QWidget *) {}
 
 bool MouseButtonHeld() {

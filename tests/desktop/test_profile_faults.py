@@ -4,6 +4,7 @@ the stop signal, and the display going away under it."""
 import os
 import random
 import signal
+import time
 
 import pytest
 
@@ -77,3 +78,23 @@ def test_lost_display_ends_the_program_and_keeps_the_settings(artifacts_root, pr
         assert values["Time"]["SetTime"] == "00:00:06"
     finally:
         desk.stop()
+
+
+def test_a_hung_session_bus_holds_up_neither_the_window_nor_the_stop_signal(desktop, app):
+    """The session bus daemon stops answering (stopped here): the window still comes up at once,
+    and SIGTERM still saves and ends the program."""
+    bus = next(p for p in desktop.procs if "dbus-daemon" in str(p.args))
+    os.kill(bus.pid, signal.SIGSTOP)
+    try:
+        start = time.monotonic()
+        a = app()
+        a.wait_window(timeout=10)
+        wait_until(a.drawn, 10, "the digits are drawn")
+        shown_after = time.monotonic() - start
+        os.kill(a.pid, signal.SIGTERM)
+        status = a.wait_exit(10)
+    finally:
+        os.kill(bus.pid, signal.SIGCONT)
+    print(f"window drawn {shown_after:.1f} s after the start with a hung bus")
+    assert status == 0, f"exit status {status}"
+    assert read_ini(a.config)["Time"]["SetTime"] == "00:00:06"
