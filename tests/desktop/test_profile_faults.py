@@ -4,11 +4,12 @@ the stop signal, and the display going away under it."""
 import os
 import random
 import signal
+import subprocess
 import time
 
 import pytest
 
-from conftest import IceWM, read_ini, wait_until
+from conftest import IceWM, config_text, read_ini, wait_until
 
 pytestmark = pytest.mark.desktops("icewm")
 
@@ -98,3 +99,17 @@ def test_a_hung_session_bus_holds_up_neither_the_window_nor_the_stop_signal(desk
     print(f"window drawn {shown_after:.1f} s after the start with a hung bus")
     assert status == 0, f"exit status {status}"
     assert read_ini(a.config)["Time"]["SetTime"] == "00:00:06"
+
+
+def test_a_window_killed_from_outside_ends_the_program_with_its_settings(desktop, app):
+    """xkill on the timer window cuts the program off from the X server: it ends (no crash, no
+    window left to bring back) and its settings are written."""
+    a = app(config=config_text(top=120, left=200))
+    a.wait_window()
+    wait_until(a.drawn, 10, "the digits are drawn")
+    subprocess.run(["xkill", "-id", str(a.main)], env=desktop.env, capture_output=True, timeout=10, check=True)
+    status = a.wait_exit(10)
+    assert status == 1, f"exit status {status} (a negative one is a signal: a crash)"
+    values = read_ini(a.config)
+    assert values["Position"] == {"Top": "120", "Left": "200"}
+    assert values["Time"]["SetTime"] == "00:00:06"
