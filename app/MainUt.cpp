@@ -28,8 +28,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
-
 namespace {
 
 const QString SampleDigits = QStringLiteral(" 00:00:00 ");
@@ -82,13 +80,9 @@ const QScreen *ScreenNearest(QPoint point) {
     const QScreen *nearest = nullptr;
     qint64 shortest = -1;
     for (const QScreen *screen : QGuiApplication::screens()) {
-        const QRect area = screen->geometry();
-        const qint64 dx =
-            std::max({0LL, qint64(area.left()) - point.x(), point.x() - qint64(area.right())});
-        const qint64 dy =
-            std::max({0LL, qint64(area.top()) - point.y(), point.y() - qint64(area.bottom())});
-        if (shortest < 0 || dx * dx + dy * dy < shortest) {
-            shortest = dx * dx + dy * dy;
+        const qint64 distance = SquaredDistance(point, screen->geometry());
+        if (shortest < 0 || distance < shortest) {
+            shortest = distance;
             nearest = screen;
         }
     }
@@ -557,7 +551,7 @@ void TMainFm::moveEvent(QMoveEvent *event) {
 void TMainFm::KeepWindowManagersPlace() {
     if (!m_placedByWindowManager || m_dragging)
         return;
-    const QPoint standing = pos() + (Platform::ClientOriginNow(this) - geometry().topLeft());
+    const QPoint standing = StandingNow();
     // Only a place well away from the one asked for: a window manager's border offset (i3's) is
     // never taken, even from one too busy to have answered yet.
     const int away = (standing - m_chosenPosition).manhattanLength();
@@ -574,9 +568,13 @@ void TMainFm::KeepWindowManagersPlace() {
 // was pushed. Learning where it really stands makes the next settle push again, until the
 // release lets a push through.
 void TMainFm::FollowRefusedMove() {
-    const QPoint missed = Platform::ClientOriginNow(this) - geometry().topLeft();
-    if (!missed.isNull())
-        move(pos() + missed);
+    if (const QPoint standing = StandingNow(); standing != pos())
+        move(standing);
+}
+
+// Where the window stands, as the window system says now (Qt hears of some moves late or never).
+QPoint TMainFm::StandingNow() const {
+    return pos() + (Platform::ClientOriginNow(this) - geometry().topLeft());
 }
 
 // The drag ends once the window stands still with no button held: the window is pushed back onto

@@ -110,6 +110,7 @@ private:
     void Label1MouseUp();
     void DragSettled();
     void FollowRefusedMove();
+    QPoint StandingNow() const;
     void KeepWindowManagersPlace();
 
     QPoint m_dragOffset;       // where the digits were grabbed, relative to the window

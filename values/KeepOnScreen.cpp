@@ -50,3 +50,12 @@ QPoint KeepOnMonitors(QPoint topLeft, QSize size, const QList<TMonitor> &monitor
     }
     return best;
 }
+
+qint64 SquaredDistance(QPoint point, const QRect &area) {
+    const auto away = [](qint64 from, qint64 first, qint64 last) {
+        return from < first ? first - from : from > last ? from - last : 0;
+    };
+    const qint64 dx = away(point.x(), area.left(), area.right());
+    const qint64 dy = away(point.y(), area.top(), area.bottom());
+    return dx * dx + dy * dy;
+}

@@ -23,3 +23,7 @@ struct TMonitor {
 // a window larger than the free area); on a tie, the monitor listed first. Any integers are taken
 // (a hand-edited position); with no monitor it stays.
 QPoint KeepOnMonitors(QPoint topLeft, QSize size, const QList<TMonitor> &monitors);
+
+// The square of how far `point` is from the nearest pixel of `area` (0 inside it), without
+// overflow for any integers: the nearest of several screens is the one with the smallest.
+qint64 SquaredDistance(QPoint point, const QRect &area);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/Platform.h"
 
+#include "values/KeepOnScreen.h"
+
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPoint>
@@ -25,7 +27,6 @@
 #include <malloc.h>
 #endif
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -237,6 +238,27 @@ void DeclareNormalForWeston(xcb_connection_t *connection, xcb_window_t window) {
     xcb_flush(connection);
 }
 
+// The X connection of a window made on one, else null. Other platforms (offscreen among them)
+// may still answer the X11 interface, without a server.
+xcb_connection_t *ConnectionOf(const QWidget *window) {
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !window->windowHandle())
+        return nullptr;
+    return x11->connection();
+}
+
+// Where the window's own origin stands on its root, in device pixels, as the server says now.
+std::optional<QPoint> NativeOriginNow(xcb_connection_t *connection, xcb_window_t window) {
+    xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, RootOf(connection, window), 0, 0),
+        nullptr);
+    if (!reply)
+        return std::nullopt;
+    const QPoint origin(reply->dst_x, reply->dst_y);
+    free(reply);
+    return origin;
+}
+
 } // namespace
 #endif
 
@@ -244,16 +266,14 @@ namespace {
 
 void KeepOffTaskbar(QWidget *window) {
 #ifdef COUNTDOWN_HAVE_X11
-    // Other platforms (offscreen among them) may still answer the X11 interface, without a server.
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection() ||
-        !window->windowHandle())
+    xcb_connection_t *connection = ConnectionOf(window);
+    if (!connection)
         return;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const bool mapped = window->windowHandle()->isExposed();
     if (!mapped)
-        DeclareNormalForWeston(x11->connection(), id);
-    AddSkipTaskbarState(x11->connection(), id, mapped);
+        DeclareNormalForWeston(connection, id);
+    AddSkipTaskbarState(connection, id, mapped);
 #else
     Q_UNUSED(window);
 #endif
@@ -326,13 +346,10 @@ QPoint FromNativePixels(QPoint native) {
     qint64 shortest = -1;
     for (const QScreen *screen : QGuiApplication::screens()) {
         const QRect area = screen->geometry();
-        const QRect nativeArea(area.topLeft(), area.size() * screen->devicePixelRatio());
-        const qint64 dx =
-            std::max({0, nativeArea.left() - native.x(), native.x() - nativeArea.right()});
-        const qint64 dy =
-            std::max({0, nativeArea.top() - native.y(), native.y() - nativeArea.bottom()});
-        if (shortest < 0 || dx * dx + dy * dy < shortest) {
-            shortest = dx * dx + dy * dy;
+        const qint64 distance = SquaredDistance(
+            native, QRect(area.topLeft(), area.size() * screen->devicePixelRatio()));
+        if (shortest < 0 || distance < shortest) {
+            shortest = distance;
             nearest = screen;
         }
     }
@@ -346,42 +363,26 @@ QPoint FromNativePixels(QPoint native) {
 
 QPoint ClientOriginNow(const QWidget *window) {
 #ifdef COUNTDOWN_HAVE_X11
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection() &&
-        window->windowHandle()) {
-        xcb_connection_t *connection = x11->connection();
-        const auto id = xcb_window_t(window->winId());
-        xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
-            connection, xcb_translate_coordinates(connection, id, RootOf(connection, id), 0, 0),
-            nullptr);
-        const QPoint native = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
-        const bool answered = reply;
-        free(reply);
-        return answered ? FromNativePixels(native) : window->geometry().topLeft();
-    }
+    if (xcb_connection_t *connection = ConnectionOf(window))
+        if (const auto native = NativeOriginNow(connection, xcb_window_t(window->winId())))
+            return FromNativePixels(*native);
 #endif
     return window->geometry().topLeft();
 }
 
 void StandOnLogicalPixel(QWidget *window) {
 #ifdef COUNTDOWN_HAVE_X11
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = ConnectionOf(window);
     const QScreen *screen = window->screen();
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection() ||
-        !window->windowHandle() || !screen)
+    if (!connection || !screen)
         return;
     const QPoint origin = screen->geometry().topLeft();
     const QPoint logical = window->geometry().topLeft();
     const QPoint wanted =
         origin + ((logical - origin).toPointF() * screen->devicePixelRatio()).toPoint();
-    xcb_connection_t *connection = x11->connection();
-    const xcb_window_t id = xcb_window_t(window->winId());
-    xcb_translate_coordinates_reply_t *reply = xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, id, RootOf(connection, id), 0, 0),
-        nullptr);
-    const bool off = reply && QPoint(reply->dst_x, reply->dst_y) != wanted;
-    free(reply);
-    if (!off)
+    const auto id = xcb_window_t(window->winId());
+    const auto now = NativeOriginNow(connection, id);
+    if (!now || *now == wanted)
         return;
     const uint32_t place[] = {uint32_t(wanted.x()), uint32_t(wanted.y())};
     xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
@@ -401,22 +402,18 @@ void AcceptFocusFromNowOn(QWidget *window) {
 #ifdef COUNTDOWN_HAVE_X11
     // Qt writes the window's type again with the flags: Weston's window manager must still take
     // it for a normal window.
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection() &&
-        window->windowHandle())
-        DeclareNormalForWeston(x11->connection(), xcb_window_t(window->winId()));
+    if (xcb_connection_t *connection = ConnectionOf(window))
+        DeclareNormalForWeston(connection, xcb_window_t(window->winId()));
 #endif
 }
 
 QRect FrameNow(const QWidget *window) {
     const QRect qtFrame = window->frameGeometry();
 #ifdef COUNTDOWN_HAVE_X11
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection() ||
-        !window->windowHandle())
+    xcb_connection_t *connection = ConnectionOf(window);
+    if (!connection)
         return qtFrame;
     // The window manager's frame is the window's ancestor just below the root.
-    xcb_connection_t *connection = x11->connection();
     xcb_window_t frame = xcb_window_t(window->winId());
     for (int depth = 0; depth < 8; ++depth) {
         xcb_query_tree_reply_t *tree =
