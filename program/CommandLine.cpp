@@ -30,6 +30,22 @@ void AcceptQtOptions(QCommandLineParser &parser) {
     }
 }
 
+// Without an application object Qt cannot name the program in the usage line: it is given here.
+QString UsageLine() {
+    return QStringLiteral("Usage: %1 [options]").arg(QLatin1String(ProgramName));
+}
+
+// Why the command line is refused, or an empty text when it is not: an option the program does
+// not know, or any plain argument, since the program takes none.
+QString RefusalOf(QCommandLineParser &parser, const QStringList &arguments) {
+    if (!parser.parse(arguments))
+        return parser.errorText();
+    const QStringList plain = parser.positionalArguments();
+    if (!plain.isEmpty())
+        return QStringLiteral("Unexpected argument '%1'.").arg(plain.first());
+    return {};
+}
+
 } // namespace
 
 std::optional<int> AnswerCommandLine(int argc, char *argv[]) {
@@ -53,9 +69,9 @@ std::optional<int> AnswerCommandLine(int argc, char *argv[]) {
     const QCommandLineOption version = parser.addVersionOption();
     AcceptQtOptions(parser);
 
-    if (!parser.parse(arguments)) {
-        TellUser(stderr,
-                 QStringLiteral("%1: %2\n").arg(QLatin1String(ProgramName), parser.errorText()));
+    if (const QString refusal = RefusalOf(parser, arguments); !refusal.isEmpty()) {
+        TellUser(stderr, QStringLiteral("%1: %2\n%3\nTry '%1 --help' for more information.\n")
+                             .arg(QLatin1String(ProgramName), refusal, UsageLine()));
         return 1;
     }
     if (parser.isSet(version)) {
@@ -64,10 +80,8 @@ std::optional<int> AnswerCommandLine(int argc, char *argv[]) {
         return 0;
     }
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        // Without an application object Qt cannot name the program in the usage line.
         const QString text = parser.helpText();
-        TellUser(stdout, QStringLiteral("Usage: %1 [options]").arg(QLatin1String(ProgramName)) +
-                             text.mid(text.indexOf(QLatin1Char('\n'))));
+        TellUser(stdout, UsageLine() + text.mid(text.indexOf(QLatin1Char('\n'))));
         return 0;
     }
     return std::nullopt;

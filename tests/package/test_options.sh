@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# countdown-timer --help and --version answer and exit 0, an unknown option exits 1, all without a
-# display and without leaving a file anywhere: run from a copy of the program in an empty folder
-# that it could write (where it would keep its profile files), with an empty home folder.
+# countdown-timer --help and --version answer and exit 0, an unknown option or a plain argument
+# exits 1, all without a display and without leaving a file anywhere: run from a copy of the
+# program in an empty folder that it could write (where it would keep its profile files), with an
+# empty home folder.
 #
 # Arguments: <countdown-timer executable> <project version>
 set -uo pipefail
@@ -24,7 +25,7 @@ run() {
     shift
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_CONFIG_HOME \
         HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" \
-        timeout 60 ./countdown-timer "$@" >"$tmp/$name.out" 2>"$tmp/$name.err"
+        timeout 60 ./countdown-timer "$@" </dev/null >"$tmp/$name.out" 2>"$tmp/$name.err"
     echo $? >"$tmp/$name.status"
 }
 expect_status() { # <name> <status>
@@ -64,10 +65,19 @@ for option in --version -v; do
     expect_empty "version$option" err
 done
 
-run unknown --no-such-option
-expect_status unknown 1
-expect_out unknown err "^countdown-timer: Unknown option 'no-such-option'\.$" "names the unknown option"
-expect_empty unknown out
+# Refused, each with one line naming what is refused, the usage line and a pointer to --help:
+# <name> <argument> <the line naming it>
+while read -r name argument named; do
+    run "$name" "$argument"
+    expect_status "$name" 1
+    expect_out "$name" err "^countdown-timer: $named\$" "names '$argument'"
+    expect_out "$name" err '^Usage: countdown-timer \[options\]$' "usage line"
+    expect_out "$name" err "^Try 'countdown-timer --help' for more information\.\$" "points to --help"
+    expect_empty "$name" out
+done <<'EOF'
+unknown --no-such-option Unknown option 'no-such-option'\.
+plain extra Unexpected argument 'extra'\.
+EOF
 
 # Nothing was written: the folder holds the program alone, the home and runtime folders are empty.
 left=$(cd "$tmp" && find folder home runtime -mindepth 1 ! -path folder/countdown-timer | sort)
