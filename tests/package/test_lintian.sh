@@ -35,7 +35,8 @@ if [ $status -eq 0 ]; then pass "lintian: no error, no warning"; else fail "lint
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for file in ./usr/bin/countdown-timer ./usr/share/doc/countdown-timer/copyright \
-    ./usr/share/doc/countdown-timer/changelog.gz ./usr/share/man/man1/countdown-timer.1.gz; do
+    ./usr/share/doc/countdown-timer/changelog.gz ./usr/share/man/man1/countdown-timer.1.gz \
+    ./usr/share/doc/countdown-timer/README.md; do
     if grep -qxF "$file" <<<"$contents"; then pass "carries $file"; else fail "does not carry $file"; fi
 done
 

@@ -2,12 +2,13 @@
 # countdown-timer --help and --version answer and exit 0, an unknown option or a plain argument
 # exits 1, all without a display and without leaving a file anywhere: run from a copy of the
 # program in an empty folder that it could write (where it would keep its profile files), with an
-# empty home folder.
+# empty home folder. The manual page lists the very options --help lists.
 #
-# Arguments: <countdown-timer executable> <project version>
+# Arguments: <countdown-timer executable> <project version> <manual page>
 set -uo pipefail
 exe=$1
 version=$2
+manual=$3
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 pass() { echo "PASS: $*"; }
@@ -64,6 +65,21 @@ for option in --version -v; do
     fi
     expect_empty "version$option" err
 done
+
+# The options each lists: in --help the lines under "Options:", in the manual page the item lines
+# of its OPTIONS section (its other mentions, such as Qt's own options, are not the program's).
+options_in_help=$(sed -n '/^Options:$/,$p' "$tmp/help--help.out" | grep -E '^ +-' |
+    sed -E 's/^ +//; s/  .*//' | grep -oE -- '--?[a-z][a-z-]*' | sort -u | tr '\n' ' ')
+options_in_manual=$(sed -n '/^\.SH OPTIONS/,/^\.SH /{/^\.TP/{n;p}}' "$manual" | sed 's/\\-/-/g' |
+    grep -oE -- '--?[a-z][a-z-]*' | sort -u | tr '\n' ' ')
+if [ -n "$options_in_help" ] && [ "$options_in_help" = "$options_in_manual" ]; then
+    pass "the manual page lists the options --help lists: $options_in_help"
+else
+    fail "options in --help: $options_in_help; in the manual page: $options_in_manual"
+fi
+if grep -qi 'written once' "$manual"; then fail "the manual page says config.ini is written once"; else
+    pass "the manual page does not say config.ini is written once"
+fi
 
 # Refused, each with one line naming what is refused, the usage line and a pointer to --help:
 # <name> <argument> <the line naming it>
