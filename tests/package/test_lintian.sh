@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The .deb made by cpack from this build folder passes lintian, Debian's package checker, with no
-# error and no warning (information and pedantic notes are shown, not counted), and carries the
-# files Debian asks of a package, the changelog's newest entry at the program's version.
+# error, no warning and no information tag that its overrides do not account for (pedantic notes
+# are shown, not counted), and carries the files Debian asks of a package, the changelog's newest
+# entry at the program's version.
 #
 # Arguments: <build folder> <project version> <artefacts folder>
 set -uo pipefail
@@ -28,10 +29,10 @@ pass "cpack made $(basename "$deb")"
 cp "$deb" "$artifacts/"
 
 # lintian warns when run as root; that note is about this machine, not the package.
-lintian --fail-on error,warning --display-info --pedantic "$deb" \
+lintian --fail-on error,warning,info --display-info --pedantic "$deb" \
     > >(tee "$artifacts/lintian.log") 2> >(grep -v 'running with root privileges' >&2)
 status=$?
-if [ $status -eq 0 ]; then pass "lintian: no error, no warning"; else fail "lintian exit status $status"; fi
+if [ $status -eq 0 ]; then pass "lintian: no error, no warning, no information tag"; else fail "lintian exit status $status"; fi
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for file in ./usr/bin/countdown-timer ./usr/share/doc/countdown-timer/copyright \
