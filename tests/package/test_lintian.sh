@@ -37,7 +37,7 @@ if [ $status -eq 0 ]; then pass "lintian: no error, no warning, no information t
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for file in ./usr/bin/countdown-timer ./usr/share/doc/countdown-timer/copyright \
     ./usr/share/doc/countdown-timer/changelog.gz ./usr/share/man/man1/countdown-timer.1.gz \
-    ./usr/share/doc/countdown-timer/README.md; do
+    ./usr/share/doc/countdown-timer/README.md ./usr/share/doc/countdown-timer/docs/screenshot.png; do
     if grep -qxF "$file" <<<"$contents"; then pass "carries $file"; else fail "does not carry $file"; fi
 done
 
