@@ -20,7 +20,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -152,9 +154,6 @@ void TMainFm::CreateComponents() {
     });
 
     CreateMenu();
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu1->popup(mapToGlobal(at)); });
     Label1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Label1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(Label1->mapToGlobal(at)); });
@@ -488,6 +487,22 @@ bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// From the keyboard (the Menu key, Shift+F10) the menu opens at the window, not at the pointer.
+void TMainFm::contextMenuEvent(QContextMenuEvent *event) {
+    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    PopupMenu1->popup(fromKeyboard ? mapToGlobal(rect().center()) : event->globalPos());
+}
+
+void TMainFm::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, rect().center(),
+                               mapToGlobal(rect().center()));
+        contextMenuEvent(&menu);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // Dragging the digits moves the window, through the window manager where it can; the right

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -132,6 +133,8 @@ private slots:
     void keepOnScreenNowPullsTheWindowOntoItsScreen();
     void dragEndsOnScreenWhenTheReleaseNeverComes();
     void aPressThatComesAsADoubleClickStillActs();
+    void theKeyboardOpensTheMenuAtTheWindow_data();
+    void theKeyboardOpensTheMenuAtTheWindow();
     void unmovedWindowSavesTheLoadedPosition();
     void digitsTooLargeForTheScreenShrinkToFit();
     void withoutAFolderNothingIsWritten();
@@ -601,6 +604,28 @@ void TestMainWindow::aPressThatComesAsADoubleClickStillActs() {
     QCoreApplication::sendEvent(w->Label1, &left);
     w->move(-40, -30); // dragged past the corner
     QTRY_COMPARE(w->ChosenPosition(), QPoint(0, 0));
+}
+
+void TestMainWindow::theKeyboardOpensTheMenuAtTheWindow_data() {
+    QTest::addColumn<bool>("menuKey"); // the Menu key, as the window system reports it
+    QTest::newRow("Shift+F10") << false;
+    QTest::newRow("Menu key") << true;
+}
+
+// Wherever the pointer is: the X server reports the Menu key with the pointer's place.
+void TestMainWindow::theKeyboardOpensTheMenuAtTheWindow() {
+    QFETCH(bool, menuKey);
+    const auto w = ShownWindow(10);
+    const QPoint pointer = w->geometry().bottomRight() + QPoint(300, 200);
+    if (menuKey) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, w->mapFromGlobal(pointer), pointer);
+        QCoreApplication::sendEvent(w.get(), &menu);
+    } else {
+        QTest::keyClick(w.get(), Qt::Key_F10, Qt::ShiftModifier);
+    }
+    QTRY_VERIFY(w->PopupMenu1->isVisible());
+    QCOMPARE(w->PopupMenu1->pos(), w->mapToGlobal(w->rect().center()));
+    w->PopupMenu1->hide();
 }
 
 // A window manager that offsets the window (by its border, say) must not move the saved place.
