@@ -4,13 +4,13 @@
 #include "app/Guard.h"
 #include "app/MainUt.h"
 #include "app/QtColor.h"
+#include "dialogs/TimePicker.h"
 #include "values/DateTimeText.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTime>
-#include <QTimeEdit>
 
 #include <algorithm>
 
@@ -42,7 +42,7 @@ void TSetTimeFm::CreateComponents() {
     Label1->setTextFormat(Qt::PlainText);
     Label1->setGeometry(32, 20, 48, 21);
 
-    DateTimePicker1 = new QTimeEdit(Panel1);
+    DateTimePicker1 = new TTimePicker(Panel1);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     DateTimePicker1->setCalendarPopup(false);
@@ -62,6 +62,10 @@ void TSetTimeFm::CreateComponents() {
     MakeCancelButton(BitBtn2);
     BitBtn2->setGeometry(24, 64, 96, 32);
     connect(BitBtn2, &QPushButton::clicked, this, &TSetTimeFm::BitBtn2Click);
+
+    // Left to right, as the buttons stand: Cancel, then OK.
+    setTabOrder(DateTimePicker1, BitBtn2);
+    setTabOrder(BitBtn2, BitBtn1);
 }
 
 void TSetTimeFm::FormCreate() {

@@ -6,7 +6,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
-class QTimeEdit;
+class TTimePicker;
 
 // The small dialog in which the user picks the countdown's start time; OK stores it and restarts
 // the countdown. Created once after the main window, opened without being modal.
@@ -17,10 +17,10 @@ public:
 
     // Components
     QFrame *Panel1 = nullptr;
-    QLabel *Label1 = nullptr;             // "Time"
-    QTimeEdit *DateTimePicker1 = nullptr; // hours, minutes, seconds with up-down arrows
-    QPushButton *BitBtn1 = nullptr;       // OK, the default button
-    QPushButton *BitBtn2 = nullptr;       // Cancel, also Esc and the frame's close button
+    QLabel *Label1 = nullptr;               // "Time"
+    TTimePicker *DateTimePicker1 = nullptr; // hours, minutes, seconds with up-down arrows
+    QPushButton *BitBtn1 = nullptr;         // OK, the default button
+    QPushButton *BitBtn2 = nullptr;         // Cancel, also Esc and the frame's close button
 
     void BitBtn1Click(); // OK
     void BitBtn2Click(); // Cancel

@@ -12,6 +12,8 @@ private slots:
     void formatsDigitsAndStartTime();
     void parsesTheFixedForm_data();
     void parsesTheFixedForm();
+    void readsATimeTypedFromScratch_data();
+    void readsATimeTypedFromScratch();
 };
 
 void TestDateTimeText::encodesCalendarDates_data() {
@@ -101,6 +103,32 @@ void TestDateTimeText::parsesTheFixedForm() {
     }
     QVERIFY(parsed);
     QCOMPARE(*parsed, AnchorDay + seconds / 86400.0);
+}
+
+void TestDateTimeText::readsATimeTypedFromScratch_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("seconds"); // -1: the keystroke is refused
+    QTest::newRow("six digits") << "013000" << 5400;
+    QTest::newRow("with colons") << "01:30:00" << 5400;
+    QTest::newRow("short fields") << "1:30" << 5400;
+    QTest::newRow("nothing yet") << "" << 0;
+    QTest::newRow("half a field so far") << "013" << 3780;
+    QTest::newRow("colon closes a field") << "1:" << 3600;
+    QTest::newRow("last second") << "235959" << 86399;
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("٠١٣٠٠٠") << 5400;
+    QTest::newRow("hour 24") << "24" << -1;
+    QTest::newRow("minute 60") << "0060" << -1;
+    QTest::newRow("seventh digit") << "0130001" << -1;
+    QTest::newRow("three digits in a field") << "1:300" << -1;
+    QTest::newRow("fourth field") << "1:2:3:" << -1;
+    QTest::newRow("letter") << "01a" << -1;
+}
+
+void TestDateTimeText::readsATimeTypedFromScratch() {
+    QFETCH(QString, typed);
+    QFETCH(int, seconds);
+    const std::optional<int> read = TypedTimeOfDay(typed);
+    QCOMPARE(read.value_or(-1), seconds);
 }
 
 QTEST_APPLESS_MAIN(TestDateTimeText)

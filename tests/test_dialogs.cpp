@@ -9,9 +9,11 @@
 #include "dialogs/FontPicker.h"
 #include "dialogs/OptionsUt.h"
 #include "dialogs/SetTimeUt.h"
+#include "dialogs/TimePicker.h"
 #include "program/Program.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -110,6 +112,13 @@ private slots:
     void setTimeCancelLeavesEverything_data();
     void setTimeCancelLeavesEverything();
     void setTimeReopensOnTheLastPickedTime();
+    void aWholeTimeTypedOverTheSelectionSetsIt_data();
+    void aWholeTimeTypedOverTheSelectionSetsIt();
+
+    void tabRunsLeftToRightEndingCancelThenOk_data();
+    void tabRunsLeftToRightEndingCancelThenOk();
+    void enterIsOkAndEscapeIsCancelFromEachField_data();
+    void enterIsOkAndEscapeIsCancelFromEachField();
 
     void optionsListsTheLanguageSections();
     void optionsOkTakesTheLanguageFromTheComboBox_data();
@@ -587,6 +596,100 @@ void TestDialogs::aStopSignalReachesTheProgramThatLives() {
     QTRY_VERIFY(QFile::exists(config));
 }
 #endif
+
+void TestDialogs::aWholeTimeTypedOverTheSelectionSetsIt_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QTime>("time");
+    QTest::newRow("digits") << "013000" << QTime(1, 30, 0);
+    QTest::newRow("with colons") << "01:30:00" << QTime(1, 30, 0);
+    QTest::newRow("short") << "2:5" << QTime(2, 5, 0);
+    QTest::newRow("corrected with Backspace") << "019\b3000" << QTime(1, 30, 0);
+    QTest::newRow("a wrong key is dropped") << "01x3000" << QTime(1, 30, 0);
+    QTest::newRow("more digits than a time has") << "0130009" << QTime(1, 30, 0);
+}
+
+// Ctrl+A, then a whole time typed, then Enter: the countdown starts from that time.
+void TestDialogs::aWholeTimeTypedOverTheSelectionSetsIt() {
+    QFETCH(QString, typed);
+    QFETCH(QTime, time);
+    const auto program = StartedProgram();
+    program->MainFm.N1Click();
+    TTimePicker *picker = program->SetTimeFm().DateTimePicker1;
+    QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+    for (const QString &piece : typed.split(QStringLiteral("\\b"))) {
+        if (piece.data() != typed.data() && !typed.startsWith(piece))
+            QTest::keyClick(picker, Qt::Key_Backspace);
+        QTest::keyClicks(picker, piece);
+    }
+    QCOMPARE(picker->time(), time);
+    QTest::keyClick(picker, Qt::Key_Return);
+    QVERIFY(!program->SetTimeFm().isVisible());
+    QCOMPARE(program->MainFm.FCountdown.FSetTime, OnAnchorDay(time.msecsSinceStartOfDay() / 1000));
+}
+
+void TestDialogs::tabRunsLeftToRightEndingCancelThenOk_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QStringList>("order"); // from the first field round to it again
+    QTest::newRow("Set time") << "SetTimeFm"
+                              << QStringList{"DateTimePicker1", "BitBtn2", "BitBtn1",
+                                             "DateTimePicker1"};
+    QTest::newRow("Options") << "OptionsFm" << QStringList{"BitBtn3", "ComboBox1", "BitBtn4",
+                                                           "BitBtn2", "BitBtn1",   "BitBtn3"};
+}
+
+void TestDialogs::tabRunsLeftToRightEndingCancelThenOk() {
+    QFETCH(QString, dialog);
+    QFETCH(QStringList, order);
+    const auto program = StartedProgram();
+    program->Open(dialog);
+    QDialog *window = program->Dialog(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->findChild<QWidget *>(order.first())->setFocus();
+    // Tab steps through the picker's hours, minutes and seconds before it leaves the picker.
+    QStringList visited;
+    for (int presses = 0; visited.size() < order.size() && presses < 4 * order.size(); ++presses) {
+        QWidget *focus = QApplication::focusWidget();
+        // A combo box's or a picker's own line edit stands for it.
+        while (focus && focus->objectName().isEmpty())
+            focus = focus->parentWidget();
+        const QString name = focus ? focus->objectName() : QString();
+        if (visited.isEmpty() || visited.last() != name)
+            visited << name;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, order);
+}
+
+void TestDialogs::enterIsOkAndEscapeIsCancelFromEachField_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Escape)}) {
+        const char *keyName = key == Qt::Key_Escape ? "Escape" : "Enter";
+        QTest::addRow("Set time, picker, %s", keyName) << "SetTimeFm"
+                                                       << "DateTimePicker1" << key;
+        QTest::addRow("Options, language, %s", keyName) << "OptionsFm"
+                                                        << "ComboBox1" << key;
+    }
+    QTest::addRow("Options, font button, Escape") << "OptionsFm"
+                                                  << "BitBtn3" << int(Qt::Key_Escape);
+    QTest::addRow("Set time, Cancel, Escape") << "SetTimeFm"
+                                              << "BitBtn2" << int(Qt::Key_Escape);
+}
+
+void TestDialogs::enterIsOkAndEscapeIsCancelFromEachField() {
+    QFETCH(QString, dialog);
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    const auto program = StartedProgram();
+    program->Open(dialog);
+    QDialog *window = program->Dialog(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->findChild<QWidget *>(field)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->result(), key == Qt::Key_Escape ? QDialog::Rejected : QDialog::Accepted);
+}
 
 QTEST_MAIN(TestDialogs)
 #include "test_dialogs.moc"

@@ -131,3 +131,27 @@ std::optional<TDateTime> ParseDateTime(QStringView text) {
 std::optional<TDateTime> ParseAnchoredTime(QStringView timeText) {
     return ParseDateTime(QStringLiteral("2010-05-21 ").append(timeText));
 }
+
+std::optional<int> TypedTimeOfDay(QStringView typed) {
+    const bool withColons = typed.contains(u':');
+    int fields[3] = {0, 0, 0};
+    const int limits[3] = {24, 60, 60};
+    int field = 0;
+    int digitsInField = 0;
+    for (const QChar c : typed) {
+        if (c == u':' || (!withColons && digitsInField == 2)) {
+            if (++field == 3)
+                return std::nullopt;
+            digitsInField = 0;
+            if (c == u':')
+                continue;
+        }
+        if (!c.isDigit() || digitsInField == 2)
+            return std::nullopt;
+        fields[field] = fields[field] * 10 + c.digitValue();
+        if (fields[field] >= limits[field])
+            return std::nullopt;
+        ++digitsInField;
+    }
+    return fields[0] * 3600 + fields[1] * 60 + fields[2];
+}

@@ -35,3 +35,9 @@ std::optional<TDateTime> ParseDateTime(QStringView text);
 
 // A time of day text ("1:02:03", "5:30", "") placed on the anchor day.
 std::optional<TDateTime> ParseAnchoredTime(QStringView timeText);
+
+// A time of day typed from scratch into a time field, keystroke by keystroke: "013000",
+// "01:30:00", "1:30" or the start of one ("013" is 01:03:00 so far). Digits of any script
+// count; without colons they go in pairs. Seconds since midnight, or nothing when the text
+// cannot become a time (a field past its limit, a seventh digit, a letter).
+std::optional<int> TypedTimeOfDay(QStringView typed);
