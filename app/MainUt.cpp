@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/MainUt.h"
 
+#include "app/AccessibleRoles.h"
 #include "app/AppTitle.h"
 #include "app/BevelPanel.h"
 #include "app/Captions.h"
@@ -112,6 +113,7 @@ TMainFm::~TMainFm() = default;
 
 void TMainFm::CreateComponents() {
     setObjectName(QStringLiteral("MainFm"));
+    DescribeWindowsToScreenReaders();
     // A timer that appears must not take the keyboard from what the user is typing into. Window
     // managers that do not read Qt's user time (icewm, Xfce's) give a new window the keyboard
     // unless it takes none, so it takes none until it is on screen; clicks reach it all along.

@@ -3,6 +3,7 @@
 
 #include "app/DesktopNotification.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -57,7 +58,8 @@ TrayBalloon::TrayBalloon()
     bold.setBold(true);
     m_title->setFont(bold);
     m_title->setTextFormat(Qt::PlainText);
-    auto *close = new QPushButton(this);
+    m_closeButton = new QPushButton(this);
+    auto *close = m_closeButton;
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     close->setIconSize(QSize(CloseSize, CloseSize));
     close->setFixedSize(CloseSize, CloseSize);
@@ -83,6 +85,10 @@ TrayBalloon::TrayBalloon()
 }
 
 void TrayBalloon::Prepare(const QString &title, const QString &body) {
+    // Qt's own word, in the interface language once its translations are loaded.
+    m_closeButton->setAccessibleName(QCoreApplication::translate("QPlatformTheme", "Close"));
+    setAccessibleName(title);
+    setAccessibleDescription(NoticeBody(body));
     if (title == m_title->text() && body == m_text)
         return;
     m_text = body;

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 
 // Where a balloon of `size` stands by the tray icon: above an icon in the lower half of the
 // screen, below one in the upper half, its right edge a little right of the icon's centre, and
@@ -39,6 +40,7 @@ protected:
 private:
     QLabel *m_title;
     QLabel *m_body;
+    QPushButton *m_closeButton;
     QString m_text; // the body as given
     QTimer m_close;
 };

@@ -7,17 +7,21 @@
 #include "app/QtColor.h"
 #include "dialogs/FontPicker.h"
 #include "settings/IniFile.h"
+#include "values/WindowTitle.h"
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
 
 TOptionsFm::TOptionsFm(TMainFm &mainFm) : TFixedDialog(mainFm) {
     CreateComponents();
+    NameControlsByTheirCaptions();
     PickFont = [this](const TFont &current) -> std::optional<TFont> {
         TFontPicker &picker = FontPicker();
         picker.SetFont(current);
@@ -99,6 +103,20 @@ void TOptionsFm::CreateComponents() {
 
     FPickerFont.Name = QStringLiteral("Tahoma");
     FPickerFont.SetHeight(-11);
+}
+
+void TOptionsFm::changeEvent(QEvent *event) {
+    TFixedDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        NameControlsByTheirCaptions();
+}
+
+void TOptionsFm::NameControlsByTheirCaptions() {
+    const auto caption = [](const QLabel *label) { return WindowTitle(label->text()).trimmed(); };
+    BitBtn3->setAccessibleName(caption(Label1));
+    BitBtn4->setAccessibleName(caption(Label3));
+    ComboBox1->setAccessibleName(caption(Label2));
+    ComboBox1->lineEdit()->setAccessibleName(caption(Label2));
 }
 
 TFontPicker &TOptionsFm::FontPicker() {

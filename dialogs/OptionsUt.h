@@ -51,9 +51,12 @@ public:
 protected:
     void FormShow() override;
     void reject() override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void CreateComponents();
+    // Screen readers name each control by its caption: "..." says nothing of what it picks.
+    void NameControlsByTheirCaptions();
     void FitToPanel() override;
     TFontPicker &FontPicker();
     QColorDialog &ColorPicker();
