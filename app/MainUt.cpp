@@ -12,11 +12,14 @@
 #include "app/ProgramIcon.h"
 #include "app/QtColor.h"
 #include "app/QtFont.h"
+#include "app/QtOwnTexts.h"
 #include "app/SecondTicker.h"
 #include "app/TrayIcon.h"
 #include "language/LanguageFile.h"
+#include "language/SectionLocale.h"
 #include "settings/Config.h"
 #include "settings/FileReplace.h"
+#include "settings/IniFile.h"
 #include "values/KeepOnScreen.h"
 
 #include <QApplication>
@@ -280,6 +283,10 @@ void TMainFm::ApplyDisplaySettings() {
 void TMainFm::ApplyLanguage(const QString &section) {
     Guarded([this, &section] {
         const QList<TCaption> captions = ReadCaptions(FLanguagePath, section);
+        // Before the captions: the windows lay themselves out once, for both.
+        SpeakQtsOwnTextsIn(LocaleOfSection(section));
+        QGuiApplication::setLayoutDirection(TextsRunRightToLeft(captions) ? Qt::RightToLeft
+                                                                          : Qt::LeftToRight);
         for (const TCaption &caption : captions) {
             if (caption.Key == QLatin1String("Title"))
                 SetApplicationTitle(caption.Text);
@@ -305,8 +312,20 @@ void TMainFm::LoadConfig() {
         FBackColor = values.BackColor;
         FCountdown.FSetTime = values.SetTime;
         FLanguage = values.Language;
+        if (!values.LanguageChosen)
+            FLanguage = SystemLanguageSection().value_or(FLanguage);
         m_savedConfig = values;
     });
+}
+
+// The language file's section in the user's language, for a run that has none chosen yet.
+std::optional<QString> TMainFm::SystemLanguageSection() const {
+    QStringList sections;
+    TIniFile(FLanguagePath).ReadSections(sections);
+    for (const QString &language : QLocale().uiLanguages())
+        if (std::optional<QString> section = SectionForLocale(sections, QLocale(language)))
+            return section;
+    return std::nullopt;
 }
 
 void TMainFm::SaveConfig() {

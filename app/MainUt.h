@@ -106,6 +106,7 @@ private:
     void FormShow();
     void EndProgram();
     void KeepSavedPositionVisible();
+    std::optional<QString> SystemLanguageSection() const;
     void SetDigitsColor(TColor color);
     void Label1MouseDown(const QMouseEvent *mouse);
     void Label1MouseMove(const QMouseEvent *mouse);

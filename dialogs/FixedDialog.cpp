@@ -55,8 +55,37 @@ TFixedDialog::TFixedDialog(TMainFm &mainFm)
 
 void TFixedDialog::changeEvent(QEvent *event) {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange && isVisible())
-        FitToPanel();
+    const bool newTexts =
+        event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange;
+    if (newTexts && isVisible())
+        LayOutControls();
+}
+
+namespace {
+
+// Puts each control of `container` where the mirror image of the layout has it; a panel as large
+// as its container stays and has its own controls mirrored. Qt lays out a control's insides.
+void MirrorPlaces(QWidget *container) {
+    for (QWidget *child : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow())
+            continue;
+        if (child->geometry() == container->rect()) {
+            MirrorPlaces(child);
+            continue;
+        }
+        QRect place = child->geometry();
+        place.moveLeft(container->width() - place.left() - place.width());
+        child->setGeometry(place);
+    }
+}
+
+} // namespace
+
+void TFixedDialog::LayOutControls() {
+    FitToPanel();
+    // Captions that read right to left: the controls stand mirrored, captions on the right.
+    if (layoutDirection() == Qt::RightToLeft)
+        MirrorPlaces(this);
 }
 
 void TFixedDialog::TakeMainWindowFont() {

@@ -36,8 +36,10 @@ protected:
 
     // Runs every time the dialog becomes visible, before the first showing is placed.
     virtual void FormShow() = 0;
-    // Lays the controls out again for the current font and captions.
+    // Lays the controls out again for the current font and captions, left to right.
     virtual void FitToPanel() = 0;
+    // FitToPanel, then mirrored when the interface reads right to left.
+    void LayOutControls();
     // The dialog's font (and its text colour) := the main window's own.
     void TakeMainWindowFont();
 

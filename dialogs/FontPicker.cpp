@@ -11,7 +11,9 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -40,12 +42,9 @@ TFontPicker::TFontPicker(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Win
 }
 
 void TFontPicker::CreateComponents() {
-    setWindowTitle(QStringLiteral("Font"));
-
     FaceBox = new QFontComboBox(this);
     StyleBox = new QComboBox(this);
-    StyleBox->addItems({QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
-                        QStringLiteral("Bold Italic")});
+    StyleBox->addItems({QString(), QString(), QString(), QString()});
     SizeBox = new QComboBox(this);
     SizeBox->setEditable(true);
     SizeBox->setInsertPolicy(QComboBox::NoInsert);
@@ -53,11 +52,11 @@ void TFontPicker::CreateComponents() {
     for (const int points : QFontDatabase::standardSizes())
         SizeBox->addItem(QString::number(points));
 
-    auto *effects = new QGroupBox(QStringLiteral("Effects"), this);
-    StrikeOutBox = new QCheckBox(QStringLiteral("Stri&keout"), effects);
-    UnderlineBox = new QCheckBox(QStringLiteral("&Underline"), effects);
+    auto *effects = m_effects = new QGroupBox(this);
+    StrikeOutBox = new QCheckBox(effects);
+    UnderlineBox = new QCheckBox(effects);
     ColorButton = new QPushButton(effects);
-    auto *colorLabel = new QLabel(QStringLiteral("&Color:"), effects);
+    auto *colorLabel = m_colorLabel = new QLabel(effects);
     colorLabel->setBuddy(ColorButton);
     auto *effectsLayout = new QGridLayout(effects);
     effectsLayout->addWidget(StrikeOutBox, 0, 0, 1, 2);
@@ -65,7 +64,7 @@ void TFontPicker::CreateComponents() {
     effectsLayout->addWidget(colorLabel, 2, 0);
     effectsLayout->addWidget(ColorButton, 2, 1);
 
-    auto *sampleBox = new QGroupBox(QStringLiteral("Sample"), this);
+    auto *sampleBox = m_sampleBox = new QGroupBox(this);
     Sample = new QLabel(sampleBox);
     Sample->setAlignment(Qt::AlignCenter);
     Sample->setMinimumSize(200, 60);
@@ -78,21 +77,22 @@ void TFontPicker::CreateComponents() {
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    const auto caption = [this](const QString &text, QWidget *buddy) {
-        auto *label = new QLabel(text, this);
+    const auto caption = [this](QWidget *buddy) {
+        auto *label = new QLabel(this);
         label->setBuddy(buddy);
+        m_captions.append(label);
         return label;
     };
     auto *grid = new QGridLayout(this);
-    grid->addWidget(caption(QStringLiteral("&Font:"), FaceBox), 0, 0);
-    grid->addWidget(caption(QStringLiteral("Font st&yle:"), StyleBox), 0, 1);
-    grid->addWidget(caption(QStringLiteral("&Size:"), SizeBox), 0, 2);
+    grid->addWidget(caption(FaceBox), 0, 0);
+    grid->addWidget(caption(StyleBox), 0, 1);
+    grid->addWidget(caption(SizeBox), 0, 2);
     grid->addWidget(FaceBox, 1, 0);
     grid->addWidget(StyleBox, 1, 1);
     grid->addWidget(SizeBox, 1, 2);
     grid->addWidget(effects, 2, 0);
     grid->addWidget(sampleBox, 2, 1, 1, 2);
-    grid->addWidget(caption(QStringLiteral("Sc&ript:"), CharsetBox), 3, 1, 1, 2);
+    grid->addWidget(caption(CharsetBox), 3, 1, 1, 2);
     grid->addWidget(CharsetBox, 4, 1, 1, 2);
     grid->addWidget(buttons, 5, 0, 1, 3);
     grid->setColumnStretch(0, 1);
@@ -106,6 +106,31 @@ void TFontPicker::CreateComponents() {
     for (QCheckBox *box : {StrikeOutBox, UnderlineBox})
         connect(box, &QCheckBox::toggled, this, &TFontPicker::ShowSample);
     connect(ColorButton, &QPushButton::clicked, this, &TFontPicker::ChooseColor);
+    ShowTexts();
+}
+
+void TFontPicker::ShowTexts() {
+    const auto font = [](const char *text) {
+        return QCoreApplication::translate("QFontDialog", text);
+    };
+    setWindowTitle(font("Select Font"));
+    const char *const captions[] = {"&Font", "Font st&yle", "&Size", "Wr&iting System"};
+    for (int i = 0; i < m_captions.size(); ++i)
+        m_captions[i]->setText(font(captions[i]));
+    m_effects->setTitle(font("Effects"));
+    StrikeOutBox->setText(font("Stri&keout"));
+    UnderlineBox->setText(font("&Underline"));
+    m_sampleBox->setTitle(font("Sample"));
+    m_colorLabel->setText(QCoreApplication::translate("QColorDialog", "Select Color"));
+    const char *const styles[] = {"Normal", "Italic", "Bold", "Bold Italic"};
+    for (int i = 0; i < StyleBox->count(); ++i)
+        StyleBox->setItemText(i, QCoreApplication::translate("QFontDatabase", styles[i]));
+}
+
+void TFontPicker::changeEvent(QEvent *event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        ShowTexts();
 }
 
 void TFontPicker::SetFont(const TFont &font) {

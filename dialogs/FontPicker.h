@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QFontComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 
@@ -36,8 +37,17 @@ public:
     QComboBox *CharsetBox = nullptr; // the character sets the face covers, and the current one
     QLabel *Sample = nullptr;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void CreateComponents();
+    // Captions in Qt's own words for its font dialog, in the interface language where Qt has it.
+    void ShowTexts();
+    QList<QLabel *> m_captions; // face, style, size, script
+    QGroupBox *m_effects = nullptr;
+    QGroupBox *m_sampleBox = nullptr;
+    QLabel *m_colorLabel = nullptr;
     void LoadControls();
     void FillCharsets(int selected);
     void SetColor(TColor color);

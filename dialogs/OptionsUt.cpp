@@ -137,7 +137,7 @@ QColorDialog &TOptionsFm::ColorPicker() {
 void TOptionsFm::FormShow() {
     Guarded([this] {
         TakeMainWindowFont();
-        FitToPanel();
+        LayOutControls();
         FPickerFont = MainFm.FDisplayFont;
         FPickerColor = MainFm.FBackColor;
         QStringList sections;

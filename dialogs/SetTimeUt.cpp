@@ -77,7 +77,7 @@ void TSetTimeFm::FormCreate() {
 
 void TSetTimeFm::FormShow() {
     TakeMainWindowFont();
-    FitToPanel();
+    LayOutControls();
 }
 
 // The designed places, with a control made wider or taller where this font needs more room;

@@ -23,6 +23,9 @@ const QString DefaultLanguage = QStringLiteral("简体中文");
 
 constexpr int FaceNameBytes = 31;
 
+// No file holds it: ReadString gives it back for a key the file lacks.
+const QString NoKey(QChar(0xFFFF));
+
 TDateTime ReadStartTime(const TIniFile &file) {
     const QString text = file.ReadString(Time, QStringLiteral("SetTime"), DefaultSetTime);
     if (const auto parsed = ParseAnchoredTime(text))
@@ -65,17 +68,17 @@ void LoadConfigFile(const QString &path, TConfigValues &values) {
 
     values.BackColor = file.ReadInteger(Backgound, QStringLiteral("Color"), clBlack);
     values.SetTime = ReadStartTime(file);
-    values.Language = file.ReadString(Language, QStringLiteral("Select"), DefaultLanguage);
+    const QString language = file.ReadString(Language, QStringLiteral("Select"), NoKey);
+    values.LanguageChosen = language != NoKey;
+    values.Language = values.LanguageChosen ? language : DefaultLanguage;
 }
 
 namespace {
 
 void WriteChanged(const QString &path, const TConfigValues &values, const TConfigValues *since) {
     TIniFile file(path);
-    const QString missing(QChar(0xFFFF)); // no file holds it: ReadString gives it back for no key
     const auto wanted = [&](const QString &section, const char *key, bool changed) {
-        return !since || changed ||
-               file.ReadString(section, QLatin1String(key), missing) == missing;
+        return !since || changed || file.ReadString(section, QLatin1String(key), NoKey) == NoKey;
     };
     const auto integer = [&](const QString &section, const char *key, int value, bool changed) {
         if (wanted(section, key, changed))

@@ -15,6 +15,8 @@ struct TConfigValues {
     TColor BackColor = clBlack; // colour behind the digits
     TDateTime SetTime = 0;      // start time on the anchor day
     QString Language;           // name of the language section
+    // The file named a language ("Select", even empty): no key means none was chosen yet.
+    bool LanguageChosen = true;
 
     bool operator==(const TConfigValues &other) const {
         return Top == other.Top && Left == other.Left && Font == other.Font &&

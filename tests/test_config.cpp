@@ -182,6 +182,8 @@ void TestConfig::loadsEachKey() {
     LoadConfigFile(Path(), values);
     QCOMPARE(values.SetTime, OnAnchorDay(setTime));
     QCOMPARE(values.Language, language);
+    // Only a file without the key leaves the language to the system's, even an empty one is chosen.
+    QCOMPARE(values.LanguageChosen, file.toLower().contains("select="));
     QCOMPARE(values.BackColor, backColor);
     QCOMPARE(values.Font.Charset, charset);
 }

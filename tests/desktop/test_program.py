@@ -471,7 +471,9 @@ def walk(desk, start, profile):
     desk.key(*["Down"] * 7, "Return")
     wait_until(lambda: focused_dialog(a, "选项"), 5, "Options takes the keyboard")
     desk.key("Tab", "space")
-    wait_until(lambda: focused_dialog(a, "Font"), 5, "the font picker")
+    # Qt's own words in the interface language (its translations are a recommended package).
+    wait_until(lambda: focused_dialog(a, "选择字体") or focused_dialog(a, "Select Font"), 5,
+               "the font picker")
     desk.key("ctrl+a")
     desk.xdotool("type", "--delay", "30", "DejaVu Serif")
     desk.key("alt+s", "ctrl+a")
@@ -479,7 +481,8 @@ def walk(desk, start, profile):
     desk.key("Return")
     wait_until(lambda: focused_dialog(a, "选项"), 5, "back in Options")
     desk.key("Tab", "Tab", "space")
-    wait_until(lambda: focused_dialog(a, "Select Color"), 5, "the colour picker")
+    wait_until(lambda: focused_dialog(a, "选择颜色") or focused_dialog(a, "Select Color"), 5,
+               "the colour picker")
     desk.key("alt+h", "ctrl+a")
     desk.xdotool("type", "--delay", "30", "#000080")
     desk.key("Return")
