@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "program/Program.h"
 
+#include "app/AppTitle.h"
 #include "app/MainUt.h"
 #include "app/Platform.h"
 #include "dialogs/OptionsUt.h"
 #include "dialogs/SetTimeUt.h"
+#include "program/ChineseFontCheck.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QTimer>
 
 #include <cstdlib>
@@ -25,6 +29,14 @@ void SaveAtExit() {
         running->MainFm().SaveConfig();
 }
 
+// The texts the interface shows now: its title, its menu and its messages.
+QStringList ShownTexts(const TMainFm &mainFm) {
+    QStringList texts{ApplicationTitle(), mainFm.windowTitle(), mainFm.FMsg1, mainFm.FMsg2};
+    for (const QAction *item : mainFm.PopupMenu1->actions())
+        texts << item->text();
+    return texts;
+}
+
 } // namespace
 
 Program::Program(const QString &profileFolder)
@@ -32,6 +44,7 @@ Program::Program(const QString &profileFolder)
     TMainFm &mainFm = *m_mainFm;
     connect(&mainFm, &TMainFm::firstShown, this, [this] {
         m_mainFm->TrayIcon1->Show();
+        WarnWhenChineseCannotBeShown(ShownTexts(*m_mainFm));
         // By then the tray and the notification service have answered and start-up is over.
         QTimer::singleShot(StartUpSettles, this, &Platform::ReturnFreedMemory);
     });

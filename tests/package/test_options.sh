@@ -2,7 +2,8 @@
 # countdown-timer --help and --version answer and exit 0, an unknown option or a plain argument
 # exits 1, all without a display and without leaving a file anywhere: run from a copy of the
 # program in an empty folder that it could write (where it would keep its profile files), with an
-# empty home folder. The manual page lists the very options --help lists.
+# empty home folder. The manual page lists the very options --help lists. Last, a run with no font
+# for Chinese says so on standard error.
 #
 # Arguments: <countdown-timer executable> <project version> <manual page>
 set -uo pipefail
@@ -98,5 +99,25 @@ EOF
 # Nothing was written: the folder holds the program alone, the home and runtime folders are empty.
 left=$(cd "$tmp" && find folder home runtime -mindepth 1 ! -path folder/countdown-timer | sort)
 if [ -z "$left" ]; then pass "no file or folder was made"; else fail "files were made: $left"; fi
+
+# With no font for Chinese, a Chinese interface says so at start, on standard error, naming the
+# package to install. A run of its own: this one shows a window (offscreen) and writes its files.
+mkdir "$tmp/nofont" "$tmp/nofont/cache"
+cp "$exe" "$tmp/nofont/countdown-timer"
+printf '<?xml version="1.0"?>\n<fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>\n' \
+    /usr/share/fonts/truetype/dejavu "$tmp/nofont/cache" >"$tmp/nofont/fonts.conf"
+(cd "$tmp/nofont" && exec env -u DISPLAY -u WAYLAND_DISPLAY HOME="$tmp/home" \
+    XDG_RUNTIME_DIR="$tmp/runtime" QT_QPA_PLATFORM=offscreen FONTCONFIG_FILE="$tmp/nofont/fonts.conf" \
+    ./countdown-timer </dev/null >/dev/null 2>"$tmp/nofont.err") &
+timer=$!
+for _ in $(seq 600); do # polled, up to a minute on a busy machine
+    grep -q 'fonts-wqy-microhei' "$tmp/nofont.err" && break
+    kill -0 "$timer" 2>/dev/null || break
+    sleep 0.1
+done
+kill "$timer" 2>/dev/null
+wait "$timer" 2>/dev/null
+expect_out nofont err '^countdown-timer: no font with Chinese characters .*fonts-wqy-microhei\)$' \
+    "no Chinese font: one line names the package"
 
 exit $failed
