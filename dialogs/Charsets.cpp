@@ -10,19 +10,19 @@ const QList<TCharset> &KnownCharsets() {
         {1, "Default", std::nullopt},
         {2, "Symbol", WS::Symbol},
         {77, "Mac", std::nullopt},
-        {128, "Japanese", WS::Japanese},
-        {129, "Korean", WS::Korean},
-        {130, "Korean (Johab)", WS::Korean},
-        {134, "Chinese Simplified (GB2312)", WS::SimplifiedChinese},
-        {136, "Chinese Traditional (Big5)", WS::TraditionalChinese},
-        {161, "Greek", WS::Greek},
+        {128, nullptr, WS::Japanese},
+        {129, nullptr, WS::Korean},
+        {130, nullptr, WS::Korean, "Johab"},
+        {134, nullptr, WS::SimplifiedChinese, "GB2312"},
+        {136, nullptr, WS::TraditionalChinese, "Big5"},
+        {161, nullptr, WS::Greek},
         {162, "Turkish", WS::Latin},
-        {163, "Vietnamese", WS::Vietnamese},
-        {177, "Hebrew", WS::Hebrew},
-        {178, "Arabic", WS::Arabic},
+        {163, nullptr, WS::Vietnamese},
+        {177, nullptr, WS::Hebrew},
+        {178, nullptr, WS::Arabic},
         {186, "Baltic", WS::Latin},
-        {204, "Cyrillic", WS::Cyrillic},
-        {222, "Thai", WS::Thai},
+        {204, nullptr, WS::Cyrillic},
+        {222, nullptr, WS::Thai},
         {238, "Central European", WS::Latin},
         {255, "OEM", std::nullopt},
     };
@@ -47,6 +47,12 @@ std::optional<QFontDatabase::WritingSystem> WritingSystemOfCharset(int charset) 
 
 QString CharsetName(int charset) {
     const TCharset *found = FindCharset(charset);
-    return found ? QString::fromLatin1(found->Name)
-                 : QStringLiteral("Character set %1").arg(charset);
+    if (!found)
+        return QStringLiteral("Character set %1").arg(charset);
+    if (found->Name)
+        return QString::fromLatin1(found->Name);
+    // Qt names writing systems in the interface language, where it has its translations.
+    const QString name = QFontDatabase::writingSystemName(*found->WritingSystem);
+    return found->Encoding ? QStringLiteral("%1 (%2)").arg(name, QLatin1String(found->Encoding))
+                           : name;
 }

@@ -11,8 +11,9 @@
 // writing system where one corresponds.
 struct TCharset {
     int Number;
-    const char *Name;
+    const char *Name; // in English; null: the writing system's name, in the interface language
     std::optional<QFontDatabase::WritingSystem> WritingSystem;
+    const char *Encoding = nullptr; // shown after a writing system's name: "GB2312"
 };
 
 // Every character set the picker knows, in number order.

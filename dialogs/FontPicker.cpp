@@ -125,6 +125,8 @@ void TFontPicker::ShowTexts() {
     const char *const styles[] = {"Normal", "Italic", "Bold", "Bold Italic"};
     for (int i = 0; i < StyleBox->count(); ++i)
         StyleBox->setItemText(i, QCoreApplication::translate("QFontDatabase", styles[i]));
+    for (int i = 0; i < CharsetBox->count(); ++i)
+        CharsetBox->setItemText(i, CharsetName(CharsetBox->itemData(i).toInt()));
 }
 
 void TFontPicker::changeEvent(QEvent *event) {
@@ -192,7 +194,7 @@ void TFontPicker::FillCharsets(int selected) {
         const bool coveredByFace =
             charset.WritingSystem && covered.contains(*charset.WritingSystem);
         if (coveredByFace || charset.Number == selected)
-            CharsetBox->addItem(QString::fromLatin1(charset.Name), charset.Number);
+            CharsetBox->addItem(CharsetName(charset.Number), charset.Number);
     }
     if (CharsetBox->findData(selected) < 0)
         CharsetBox->addItem(CharsetName(selected), selected);

@@ -133,12 +133,17 @@ void TestLanguages::qtsOwnWordsFollowTheInterfaceLanguage() {
     if (!QFile::exists(translations + QStringLiteral("/qtbase_zh_CN.qm")))
         QSKIP("Qt's translations are not installed here (qt6-translations-l10n)");
     TFontPicker picker;
+    TFont chinese;
+    chinese.Charset = 134;
+    picker.SetFont(chinese);
     QColorDialog colors;
     QCOMPARE(picker.windowTitle(), QString::fromUtf8("选择字体"));
     QCOMPARE(colors.windowTitle(), QString::fromUtf8("选择颜色"));
+    QCOMPARE(picker.CharsetBox->currentText(), QString::fromUtf8("简体中文 (GB2312)"));
 
     main.ApplyLanguage(QStringLiteral("English"));
     QTRY_COMPARE(picker.windowTitle(), QStringLiteral("Select Font")); // told as a posted event
+    QCOMPARE(picker.CharsetBox->currentText(), QStringLiteral("Simplified Chinese (GB2312)"));
 }
 
 QTEST_MAIN(TestLanguages)
