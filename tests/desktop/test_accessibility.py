@@ -68,3 +68,21 @@ def test_screen_reader_finds_named_windows_and_controls(desktop, app):
     buttons = {node["name"] for w in app_item["children"] if w["name"] == "Options" for _, node in walk(w)
                if node["role"] == "push button"}
     assert {"Font", "Background color"} <= buttons, buttons
+
+
+@pytest.mark.parametrize("keys", [("shift+F10",), ("Menu",)])
+def test_keyboard_opens_the_menu_at_the_window(desktop, app, keys):
+    """With the keyboard on the timer, Shift+F10 and the Menu key open its menu at the window,
+    wherever the pointer is; Escape closes it."""
+    a = app(config=b"[Position]\nTop=200\nLeft=300\n[Language]\nSelect=English\n")
+    a.wait_window()
+    wait_until(a.drawn, 10, "the digits are drawn")
+    cx, cy = a.center()
+    desktop.xdotool("windowactivate", a.main)  # the user gives it the keyboard (Alt+Tab, say)
+    wait_until(lambda: desktop.focused_title() == a.title(), 5, "the timer has the keyboard")
+    desktop.pointer_to(20, 600)
+    desktop.key(*keys)
+    menu = a.wait_menu()
+    assert abs(menu["x"] - cx) <= 2 and abs(menu["y"] - cy) <= 2, (menu, (cx, cy))
+    desktop.key("Escape")
+    wait_until(a.no_menu, 5, "Escape closes the menu")
