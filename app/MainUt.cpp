@@ -531,32 +531,41 @@ void TMainFm::keyPressEvent(QKeyEvent *event) {
 void TMainFm::Label1MouseDown(const QMouseEvent *mouse) {
     if (mouse->button() == Qt::RightButton)
         return;
+    // Taken from the event itself: the window manager may have moved the window (above its
+    // taskbar, say, or into its frame) without Qt knowing where it now stands.
+    m_dragOffset = Label1->mapTo(this, mouse->position().toPoint());
+    m_pressedAt = mouse->globalPosition().toPoint();
+    m_pressed = true;
+    if (Platform::DragStartsAtPress())
+        BeginDrag(m_pressedAt);
+}
+
+// A drag begins once the pointer has gone a little way with the button held, where a tap could
+// otherwise leave the window following the pointer (see Platform::DragStartsAtPress).
+void TMainFm::Label1MouseMove(const QMouseEvent *mouse) {
+    const QPoint pointer = mouse->globalPosition().toPoint();
+    if (m_pressed && (mouse->buttons() & Qt::LeftButton) &&
+        (pointer - m_pressedAt).manhattanLength() >= QApplication::startDragDistance())
+        BeginDrag(pointer);
+    if (m_dragging && !m_systemMove)
+        move(pointer - m_dragOffset);
+}
+
+void TMainFm::BeginDrag(QPoint pointer) {
+    m_pressed = false;
     m_dragging = true;
     m_placeOnceMore = false;
     m_placedByWindowManager.reset();
     m_dragMayGoOn = false;
     m_pushesLeft = MostPushes;
-    // Taken from the event itself: the window manager may have moved the window (above its
-    // taskbar, say, or into its frame) without Qt knowing where it now stands.
-    m_dragOffset = Label1->mapTo(this, mouse->position().toPoint());
-    // Qt tells the window manager where its move starts from where it thinks the window is: a
-    // place it missed would make the window jump by the difference.
-    const QPoint missed = mouse->globalPosition().toPoint() - m_dragOffset - mapToGlobal(QPoint());
-    if (missed.manhattanLength() > 1)
-        move(pos() + missed);
-    m_systemMove = windowHandle() && windowHandle()->startSystemMove();
+    m_systemMove = Platform::StartSystemMove(this, m_dragOffset, pointer);
     m_dragSettle->start();
-}
-
-// Without the window manager's move, the window follows the pointer here.
-void TMainFm::Label1MouseMove(const QMouseEvent *mouse) {
-    if (m_dragging && !m_systemMove)
-        move(mouse->globalPosition().toPoint() - m_dragOffset);
 }
 
 // A release ends the program's own move. During the window manager's move Qt may report a release
 // as the move begins, and some window managers keep the real one: the end is judged by DragSettled.
 void TMainFm::Label1MouseUp() {
+    m_pressed = false;
     if (m_dragging && !m_systemMove)
         DragSettled();
 }

@@ -111,12 +111,15 @@ private:
     void Label1MouseDown(const QMouseEvent *mouse);
     void Label1MouseMove(const QMouseEvent *mouse);
     void Label1MouseUp();
+    void BeginDrag(QPoint pointer);
     void DragSettled();
     void FollowRefusedMove();
     QPoint StandingNow() const;
     void KeepWindowManagersPlace();
 
     QPoint m_dragOffset;       // where the digits were grabbed, relative to the window
+    QPoint m_pressedAt;        // where the button went down, on the screen
+    bool m_pressed = false;    // the left button is down on the digits, no drag begun yet
     bool m_dragging = false;   // from the press until the window stands still on the screen
     bool m_systemMove = false; // the window manager moves the window for this drag
     // The drag's end was only guessed (the release was not seen): a later move is the same drag.

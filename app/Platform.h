@@ -38,6 +38,18 @@ void KeepOffTaskbarAtEveryShow(QWidget *window);
 // moves a window for the program may keep the button's release to itself.
 bool MouseButtonHeld();
 
+// Whether a drag is handed to the window manager as the button goes down, or only once the
+// pointer has gone a little way. An X11 window manager takes the pointer for its move some time
+// after the program asks: the release of a tap (press and release at once) comes before, and the
+// window would follow the pointer until the next click. A compositor (XWayland) or Windows sees
+// the release itself.
+bool DragStartsAtPress();
+
+// Hands a drag of `window` to the window manager, which then moves it with the pointer, the point
+// `grabbed` (in the window) staying under it; the window first catches up with the pointer, last
+// seen at `pointer`. False when no window manager takes it: the program then moves the window.
+bool StartSystemMove(QWidget *window, QPoint grabbed, QPoint pointer);
+
 // Whether MouseButtonHeld can tell the end of a move the window manager runs. Through XWayland it
 // cannot: the compositor keeps the release to itself, and the X server thinks the button held
 // until the pointer next enters one of its windows.

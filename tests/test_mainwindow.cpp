@@ -67,13 +67,22 @@ std::unique_ptr<TTrayMainFm> ShownWindow(long long seconds) {
     return window;
 }
 
+// The left button pressed on the digits (or its press come as a double-click), and the pointer
+// moved past the drag distance: a drag has begun.
+void StartDragging(TMainFm &window, QEvent::Type press = QEvent::MouseButtonPress) {
+    const auto send = [&window](QEvent::Type type, QPoint at, Qt::MouseButton button) {
+        QMouseEvent event(type, QPointF(at), window.Label1->mapToGlobal(at), button, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(window.Label1, &event);
+    };
+    send(press, QPoint(5, 5), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(5 + 2 * QApplication::startDragDistance(), 5), Qt::NoButton);
+}
+
 // A drag of the digits that ends with the window at `to`, as a window manager that keeps the
 // release would leave it; it is over once its place is the chosen one (and saved).
 void DragTo(TMainFm &window, QPoint to) {
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5),
-                      window.Label1->mapToGlobal(QPoint(5, 5)), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(window.Label1, &press);
+    StartDragging(window);
     window.move(to);
     QTRY_COMPARE(window.ChosenPosition(), to);
 }
@@ -574,9 +583,7 @@ void TestMainWindow::dragEndsOnScreenWhenTheReleaseNeverComes() {
     QTemporaryDir folder;
     const auto w = ShownWindow(10);
     w->FConfigPath = folder.filePath(QStringLiteral("config.ini"));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->Label1->mapToGlobal(QPoint(5, 5)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w->Label1, &press);
+    StartDragging(*w);
     w->move(-40, -30); // where the window manager dropped it; no release follows
     QTRY_COMPARE(w->ChosenPosition(), QPoint(0, 0));
     QCOMPARE(w->pos(), QPoint(0, 0));
@@ -599,9 +606,7 @@ void TestMainWindow::aPressThatComesAsADoubleClickStillActs() {
     QTRY_VERIFY(w->PopupMenu1->isVisible());
     w->PopupMenu1->hide();
 
-    QMouseEvent left(QEvent::MouseButtonDblClick, QPointF(5, 5), at, Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(w->Label1, &left);
+    StartDragging(*w, QEvent::MouseButtonDblClick);
     w->move(-40, -30); // dragged past the corner
     QTRY_COMPARE(w->ChosenPosition(), QPoint(0, 0));
 }

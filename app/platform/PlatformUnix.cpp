@@ -27,6 +27,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -122,7 +123,8 @@ namespace {
 // The atoms used here, interned together the first time they are needed: all the requests go
 // out before the first answer is read, one round trip to the server instead of one each.
 struct KnownAtoms {
-    xcb_atom_t state, skipTaskbar, wmCheck, wmName, windowType, typeUtility, typeNormal;
+    xcb_atom_t state, skipTaskbar, wmCheck, wmName, windowType, typeUtility, typeNormal, supported,
+        moveResize;
 };
 
 const KnownAtoms &Atoms(xcb_connection_t *connection) {
@@ -133,7 +135,9 @@ const KnownAtoms &Atoms(xcb_connection_t *connection) {
                                      "_NET_WM_NAME",
                                      "_NET_WM_WINDOW_TYPE",
                                      "_NET_WM_WINDOW_TYPE_UTILITY",
-                                     "_NET_WM_WINDOW_TYPE_NORMAL"};
+                                     "_NET_WM_WINDOW_TYPE_NORMAL",
+                                     "_NET_SUPPORTED",
+                                     "_NET_WM_MOVERESIZE"};
         constexpr int count = sizeof(names) / sizeof(names[0]);
         xcb_intern_atom_cookie_t cookies[count];
         for (int i = 0; i < count; ++i)
@@ -145,8 +149,8 @@ const KnownAtoms &Atoms(xcb_connection_t *connection) {
             values[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
             free(reply);
         }
-        return KnownAtoms{values[0], values[1], values[2], values[3],
-                          values[4], values[5], values[6]};
+        return KnownAtoms{values[0], values[1], values[2], values[3], values[4],
+                          values[5], values[6], values[7], values[8]};
     }();
     return atoms;
 }
@@ -360,6 +364,80 @@ QPoint FromNativePixels(QPoint native) {
 }
 } // namespace
 #endif
+
+#ifdef COUNTDOWN_HAVE_X11
+namespace {
+
+// Whether the window manager says it moves windows for their programs (_NET_SUPPORTED).
+bool WindowManagerMoves(xcb_connection_t *connection, xcb_window_t root) {
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, root, Atoms(connection).supported, XCB_ATOM_ATOM, 0, 4096),
+        nullptr);
+    if (!reply)
+        return false;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+    const bool moves =
+        std::find(atoms, atoms + count, Atoms(connection).moveResize) != atoms + count;
+    free(reply);
+    return moves;
+}
+
+} // namespace
+#endif
+
+bool DragStartsAtPress() {
+    return QGuiApplication::platformName() != QLatin1String("xcb") || !SeesReleaseAfterSystemMove();
+}
+
+// At the press Qt's own request serves: the pointer is where the program last heard of it. Once
+// the pointer has gone on, Qt would name that old place, against wherever the server has the
+// window by then, and the window would lag behind the pointer by the way it went. So the window
+// first catches up with the pointer (the window manager is asked to move it before it is asked
+// to start its move, and handles the two in that order), and the move starts where the pointer
+// is on the server.
+bool StartSystemMove(QWidget *window, QPoint grabbed, QPoint pointer) {
+#ifdef COUNTDOWN_HAVE_X11
+    xcb_connection_t *connection = ConnectionOf(window);
+    if (connection && !DragStartsAtPress()) {
+        const auto id = xcb_window_t(window->winId());
+        const xcb_window_t root = RootOf(connection, id);
+        if (!WindowManagerMoves(connection, root))
+            return false;
+        xcb_query_pointer_reply_t *now =
+            xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+        if (!now)
+            return false;
+        const QPoint at(now->root_x, now->root_y);
+        free(now);
+        window->move(FromNativePixels(at) - grabbed);
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = id;
+        message.type = Atoms(connection).moveResize;
+        message.data.data32[0] = uint32_t(at.x());
+        message.data.data32[1] = uint32_t(at.y());
+        message.data.data32[2] = 8; // _NET_WM_MOVERESIZE_MOVE
+        message.data.data32[3] = XCB_BUTTON_INDEX_1;
+        message.data.data32[4] = 1; // asked by an application
+        // The button's implicit grab is the program's: the window manager takes the pointer.
+        xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+        xcb_send_event(connection, false, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&message));
+        xcb_flush(connection);
+        return true;
+    }
+#endif
+    // Qt tells the window manager where its move starts from where it thinks the window is: a
+    // place it missed (the window manager moved the window unseen) would make the window jump.
+    const QPoint missed = pointer - grabbed - window->mapToGlobal(QPoint());
+    if (missed.manhattanLength() > 1)
+        window->move(window->pos() + missed);
+    return window->windowHandle() && window->windowHandle()->startSystemMove();
+}
 
 QPoint ClientOriginNow(const QWidget *window) {
 #ifdef COUNTDOWN_HAVE_X11

@@ -27,6 +27,17 @@ bool MouseButtonHeld() {
     return false;
 }
 
+// Windows runs its move in a loop of its own, which a release ends however soon it comes.
+bool DragStartsAtPress() {
+    return true;
+}
+
+// Windows moves the window from where the cursor is when its move begins.
+bool StartSystemMove(QWidget *window, QPoint grabbed, QPoint pointer) {
+    window->move(pointer - grabbed);
+    return window->windowHandle() && window->windowHandle()->startSystemMove();
+}
+
 QPoint ClientOriginNow(const QWidget *window) {
     return window->geometry().topLeft(); // Windows answers a move at once: Qt's idea is right
 }

@@ -176,6 +176,21 @@ def test_drag_again(desktop, app):
     assert moved, f"dragged again by -200,-150 from {x},{y}: at {a.geometry()[:2]}"
 
 
+def test_a_tap_on_the_digits_moves_nothing(desktop, app):
+    """A click with no time between press and release (a touchpad tap) is no drag: the window
+    stays where it is when the pointer then moves, and the next click still reaches it."""
+    a = started(app, config=config_text(top=200, left=300))
+    cx, cy = a.center()
+    desktop.click(cx, cy, 1)  # xdotool's press and release come back to back
+    for x, y in ((cx + 150, cy + 100), (cx + 300, cy + 200)):
+        desktop.pointer_to(x, y)
+    moved = poll(lambda: not a.at(300, 200), 1)  # polled: a move would come within it
+    assert not moved, f"after a tap the window followed the pointer to {a.geometry()[:2]}"
+    a.open_menu()
+    desktop.key("Escape")
+    wait_until(a.no_menu, 5, "Escape closes the menu")
+
+
 # --- ending -------------------------------------------------------------------------------------
 
 
