@@ -44,7 +44,6 @@ void TSetTimeFm::CreateComponents() {
 
     DateTimePicker1 = new TTimePicker(Panel1);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     DateTimePicker1->setCalendarPopup(false);
     DateTimePicker1->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     DateTimePicker1->setWrapping(true);

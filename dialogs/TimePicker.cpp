@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-TTimePicker::TTimePicker(QWidget *parent) : QTimeEdit(parent) {}
+TTimePicker::TTimePicker(QWidget *parent) : QTimeEdit(parent) {
+    setDisplayFormat(QStringLiteral("HH:mm:ss")); // the same in every language
+}
 
 int TTimePicker::SecondsOfDay() const {
     return time().msecsSinceStartOfDay() / 1000;

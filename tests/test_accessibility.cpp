@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +75,8 @@ QAccessible::Role ExpectedRole(const QWidget *window) {
 class TestAccessibility : public QObject {
     Q_OBJECT
 private slots:
+    // A language of none of the sections, whatever the system's: the default texts.
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void everyWindowSaysWhatItIsAndNamesEveryControl_data();
     void everyWindowSaysWhatItIsAndNamesEveryControl();
     void theTimePickerTellsAndTakesItsTime();

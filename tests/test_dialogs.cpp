@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -88,6 +89,8 @@ QRect InDialog(const QWidget *control, const QWidget *dialog) {
 class TestDialogs : public QObject {
     Q_OBJECT
 private slots:
+    // A language of none of the sections, whatever the system's: the default texts.
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void captionsAsCreated();
 #ifdef Q_OS_UNIX // Windows tells a program to end through its windows, not by a signal
     void aStopSignalReachesTheProgramThatLives();

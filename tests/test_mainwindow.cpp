@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -239,6 +240,7 @@ void TestMainWindow::trayHintLagsTheDigitsByOneTick() {
 // No session bus: the alert takes the balloon's way whatever runs on this machine.
 void TestMainWindow::initTestCase() {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/countdown-test-bus");
+    QLocale::setDefault(QLocale::c()); // a language of none of the sections: the default texts
 }
 
 void TestMainWindow::oneBalloonPerTimeUp() {

@@ -193,7 +193,11 @@ def base_env():
                  "DBUS_SESSION_BUS_PID", "ICEWM_PRIVCFG", "GNOME_SETUP_DISPLAY", "XDG_SESSION_DESKTOP"):
         env.pop(name, None)
     env["PATH"] = "/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"
-    env.setdefault("LANG", "C.UTF-8")
+    # A system language of no section of language.ini: a first run speaks the default (Chinese)
+    # whatever the machine's language; tests that want another choose it in config.ini.
+    for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+        env.pop(name, None)
+    env["LANG"] = "C.UTF-8"
     return env
 
 

@@ -43,7 +43,7 @@ class InstalledApp(App):
         self.desk = desk
         self.folder = home / ".config/countdown-timer"
         self.log = log
-        env = {"PATH": "/usr/bin:/bin", "LANG": os.environ.get("LANG", "C.UTF-8"), "USER": USER, "LOGNAME": USER,
+        env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "USER": USER, "LOGNAME": USER,
                "HOME": str(home), "XDG_CONFIG_HOME": str(home / ".config"), "XDG_RUNTIME_DIR": str(home / "runtime"),
                "QT_QPA_PLATFORM": "xcb", "DISPLAY": desk.display}
         self.runner = desk.spawn(["runuser", "-u", USER, "--", "env", "-i", *[f"{k}={v}" for k, v in env.items()],

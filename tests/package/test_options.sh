@@ -106,7 +106,8 @@ mkdir "$tmp/nofont" "$tmp/nofont/cache"
 cp "$exe" "$tmp/nofont/countdown-timer"
 printf '<?xml version="1.0"?>\n<fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>\n' \
     /usr/share/fonts/truetype/dejavu "$tmp/nofont/cache" >"$tmp/nofont/fonts.conf"
-(cd "$tmp/nofont" && exec env -u DISPLAY -u WAYLAND_DISPLAY HOME="$tmp/home" \
+(cd "$tmp/nofont" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u LANGUAGE -u LC_ALL -u LC_MESSAGES \
+    LANG=C.UTF-8 HOME="$tmp/home" \
     XDG_RUNTIME_DIR="$tmp/runtime" QT_QPA_PLATFORM=offscreen FONTCONFIG_FILE="$tmp/nofont/fonts.conf" \
     ./countdown-timer </dev/null >/dev/null 2>"$tmp/nofont.err") &
 timer=$!

@@ -59,6 +59,8 @@ def balloons(wine_program):
 def test_window_tray_notice_and_exit(wine_program):
     folder = wine_program.folder
     write_config(folder, extra=[(b"Time", b"SetTime", b"01:00:00")])  # no notice before Set time
+    # A Chinese Windows: with no language chosen in config.ini, the timer speaks Chinese.
+    wine_program.env.update(LANG="zh_CN.UTF-8", LC_ALL="zh_CN.UTF-8")
     window = start_counting(wine_program)
     wine_program.screenshot("window")
 
