@@ -23,6 +23,11 @@ void PreferPlaceableWindows();
 // trip.
 void AvoidAHungSessionBus();
 
+// Before the application object exists: a write to a connection whose other end has gone (the X
+// server ended while the program was painting) fails with an error the program handles, the
+// settings kept, instead of ending it at once by SIGPIPE.
+void SurviveALostConnection();
+
 // Before the application object exists: on X11, windows are sent over the socket instead of
 // through shared memory. Qt waits for the server (a round trip, two more wake-ups) before each
 // paint into a shared image; for a window this small the pixels cost nothing to send. A user's

@@ -10,6 +10,7 @@
 int main(int argc, char *argv[]) {
     if (const auto exitCode = AnswerCommandLine(argc, argv))
         return *exitCode;
+    Platform::SurviveALostConnection();
     Platform::PreferPlaceableWindows();
     Platform::AvoidRoundTripsPerPaint();
     Platform::AvoidAHungSessionBus();

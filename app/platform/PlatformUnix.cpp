@@ -36,6 +36,10 @@
 
 namespace Platform {
 
+void SurviveALostConnection() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 void PreferPlaceableWindows() {
     const bool wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
     if (wayland && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

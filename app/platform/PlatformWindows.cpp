@@ -13,6 +13,8 @@ namespace Platform {
 
 void PreferPlaceableWindows() {}
 
+void SurviveALostConnection() {} // Windows has no SIGPIPE
+
 void AvoidRoundTripsPerPaint() {}
 
 void AvoidAHungSessionBus() {}

@@ -70,6 +70,9 @@ def test_lost_display_ends_the_program_and_keeps_the_settings(artifacts_root, pr
         a = app(desk=desk)
         a.wait_window()
         assert not a.config.exists()
+        # Painting when the server goes is a write to a closed socket: an error, not a SIGPIPE.
+        ignored = int(next(line for line in open(f"/proc/{a.pid}/status") if line.startswith("SigIgn:")).split()[1], 16)
+        assert ignored & (1 << (signal.SIGPIPE - 1)), "SIGPIPE would end the program mid-paint"
         xvfb = next(p for p in desk.procs if "Xvfb" in str(p.args))
         xvfb.terminate()
         status = a.wait_exit(15)
