@@ -1305,6 +1305,20 @@ class App:
         self.desk.drag(gx + w // 2, gy + h // 2, tx, ty, steps)
 
     # --- the tray icon (XEmbed)
+    def settled_tray_icon(self):
+        """The tray icon once it stands still: a tray lays its icons out again as one docks, and a
+        click aimed at where an icon stood a moment ago misses it."""
+        previous = [None]
+
+        def settled():
+            now = self.tray_icon()
+            same = now is not None and previous[0] is not None and \
+                (now["x"], now["y"], now["w"], now["h"]) == \
+                (previous[0]["x"], previous[0]["y"], previous[0]["w"], previous[0]["h"])
+            previous[0] = now
+            return now if same else None
+        return wait_until(settled, 5, "the tray icon, standing still")
+
     def tray_icon(self):
         for w in self.windows():
             if w == self.main or self.x.prop(w, "_XEMBED_INFO") is None or self.x.prop(w, "WM_STATE") is not None:

@@ -44,7 +44,7 @@ def test_screen_reader_finds_named_windows_and_controls(desktop, app):
     a.open_menu()
     desktop.key(*["Down"] * 4, "Return")  # Set time
     wait_until(lambda: a.dialog("Set time"), 5, "Set time opens")
-    icon = wait_until(a.tray_icon, 5, "the tray icon")  # the dialog stands over the digits
+    icon = a.settled_tray_icon()  # the dialog stands over the digits
     desktop.click(icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2, 1)
     a.wait_menu()
     desktop.key(*["Down"] * 7, "Return")  # Options

@@ -61,7 +61,7 @@ def test_window(desktop, app):
     desktop.key(*["Down"] * 6, "Return")
     wait_until(a.hidden, 5, "Hide takes the window off the screen")
     wait_until(a.no_menu, 3, "the menu closes")
-    icon = wait_until(a.tray_icon, 5, "the tray icon")
+    icon = a.settled_tray_icon()
     desktop.click(icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2, 1)
     a.wait_menu()
     desktop.screenshot("tray-menu")
