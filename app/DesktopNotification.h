@@ -18,10 +18,6 @@ struct TNotice {
     int Seconds = 10;
 };
 
-// The text of a notice as notification services and balloons show it: no line breaks at either
-// end, the inner carriage returns as line breaks.
-QString NoticeBody(const QString &text);
-
 // The arguments of org.freedesktop.Notifications.Notify for `notice`, in the call's order.
 QVariantList NotifyArguments(const TNotice &notice);
 

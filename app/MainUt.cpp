@@ -19,7 +19,6 @@
 #include "language/SectionLocale.h"
 #include "settings/Config.h"
 #include "settings/FileReplace.h"
-#include "settings/IniFile.h"
 #include "values/KeepOnScreen.h"
 
 #include <QApplication>
@@ -320,8 +319,7 @@ void TMainFm::LoadConfig() {
 
 // The language file's section in the user's language, for a run that has none chosen yet.
 std::optional<QString> TMainFm::SystemLanguageSection() const {
-    QStringList sections;
-    TIniFile(FLanguagePath).ReadSections(sections);
+    const QStringList sections = LanguageNames(FLanguagePath);
     for (const QString &language : QLocale().uiLanguages())
         if (std::optional<QString> section = SectionForLocale(sections, QLocale(language)))
             return section;

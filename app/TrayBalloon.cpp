@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/TrayBalloon.h"
 
-#include "app/DesktopNotification.h"
+#include "values/NoticeText.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -3,6 +3,7 @@
 
 #include "app/Platform.h"
 #include "app/TrayBalloon.h"
+#include "values/NoticeText.h"
 
 #include <QCursor>
 #include <QGuiApplication>

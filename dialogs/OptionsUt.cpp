@@ -6,7 +6,7 @@
 #include "app/Platform.h"
 #include "app/QtColor.h"
 #include "dialogs/FontPicker.h"
-#include "settings/IniFile.h"
+#include "language/LanguageFile.h"
 #include "values/WindowTitle.h"
 
 #include <QColorDialog>
@@ -140,10 +140,8 @@ void TOptionsFm::FormShow() {
         LayOutControls();
         FPickerFont = MainFm.FDisplayFont;
         FPickerColor = MainFm.FBackColor;
-        QStringList sections;
-        TIniFile(MainFm.FLanguagePath).ReadSections(sections);
         ComboBox1->clear();
-        ComboBox1->addItems(sections);
+        ComboBox1->addItems(LanguageNames(MainFm.FLanguagePath));
         ComboBox1->setEditText(MainFm.FLanguage);
     });
 }

@@ -84,3 +84,9 @@ QList<TCaption> ReadCaptions(const QString &path, const QString &section) {
     }
     return captions;
 }
+
+QStringList LanguageNames(const QString &path) {
+    QStringList names;
+    TIniFile(path).ReadSections(names);
+    return names;
+}

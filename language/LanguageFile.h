@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -30,6 +31,9 @@ QString EmbeddedLanguagePath();
 // there (any file with bytes in it is never touched; an empty one is replaced). Throws
 // TLanguageFileError when it cannot be written, leaving no file.
 void EnsureLanguageFile(const QString &path);
+
+// The languages the file offers: its section names, in file order.
+QStringList LanguageNames(const QString &path);
 
 // Every text of the section in the file's key order, each with its default when missing.
 QList<TCaption> ReadCaptions(const QString &path, const QString &section);

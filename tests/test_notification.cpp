@@ -4,6 +4,7 @@
 #include "app/Platform.h"
 #include "app/TrayBalloon.h"
 #include "app/TrayIcon.h"
+#include "values/NoticeText.h"
 
 #include <QApplication>
 #include <QLabel>
