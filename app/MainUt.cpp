@@ -424,7 +424,6 @@ void TMainFm::N16Click() {
 }
 
 void TMainFm::EndProgram() {
-    emit exitRequested();
     QCoreApplication::quit();
 }
 

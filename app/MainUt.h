@@ -80,8 +80,6 @@ public:
     QPoint ChosenPosition() const { return m_chosenPosition; }
 
 signals:
-    // The program is to end (Exit, or the window was closed).
-    void exitRequested();
     // The window has been on screen for the first time.
     void firstShown();
     // Set time and Options: the dialog is to be shown.

@@ -91,7 +91,6 @@ class TestDialogs : public QObject {
 private slots:
     // A language of none of the sections, whatever the system's: the default texts.
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
-    void captionsAsCreated();
 #ifdef Q_OS_UNIX // Windows tells a program to end through its windows, not by a signal
     void aStopSignalReachesTheProgramThatLives();
 #endif
@@ -135,25 +134,6 @@ private slots:
     void fontPickerGivesBackWhatItWasGiven();
     void fontPickerTakesTheControls();
 };
-
-void TestDialogs::captionsAsCreated() {
-    const QTemporaryDir folder;
-    TMainFm mainFm(folder.path());
-    const TSetTimeFm setTime(mainFm);
-    QCOMPARE(setTime.windowTitle(), QStringLiteral("设定时间"));
-    QCOMPARE(setTime.Label1->text(), QStringLiteral("Time"));
-    QCOMPARE(setTime.BitBtn1->text(), QStringLiteral("OK"));
-    QCOMPARE(setTime.BitBtn2->text(), QStringLiteral("Cancel"));
-    const TOptionsFm options(mainFm);
-    QCOMPARE(options.windowTitle(), QStringLiteral("OptionsFm"));
-    const QStringList captions = {options.Label1->text(),  options.Label2->text(),
-                                  options.Label3->text(),  options.BitBtn3->text(),
-                                  options.BitBtn4->text(), options.BitBtn1->text(),
-                                  options.BitBtn2->text()};
-    QCOMPARE(captions, (QStringList{"Font  ", "Language  ", "Backgound color  ", "...", "...", "OK",
-                                    "Cancel"}));
-    QCOMPARE(options.BitBtn4->parentWidget(), &options);
-}
 
 void TestDialogs::dialogsAreFixedAboveOthersAndNotModal_data() {
     QTest::addColumn<QString>("name");

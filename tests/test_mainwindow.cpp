@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -137,8 +138,8 @@ private slots:
     void settingsAreWrittenOncePerRun();
     void failedSaveIsTriedAgain();
     void twoCopiesKeepEachOthersChanges();
-    void exitCommandRequestsExit();
-    void closingTheWindowRequestsExit();
+    void exitAndClosingEndTheProgramAndSave_data();
+    void exitAndClosingEndTheProgramAndSave();
 
     void keepOnScreenNowPullsTheWindowOntoItsScreen();
     void dragEndsOnScreenWhenTheReleaseNeverComes();
@@ -548,18 +549,25 @@ void TestMainWindow::twoCopiesKeepEachOthersChanges() {
     QVERIFY(read().contains("Left=400\r\n"));
 }
 
-void TestMainWindow::exitCommandRequestsExit() {
-    const auto w = ShownWindow(10);
-    QSignalSpy exits(w.get(), &TMainFm::exitRequested);
-    w->N16Click();
-    QCOMPARE(exits.count(), 1);
+void TestMainWindow::exitAndClosingEndTheProgramAndSave_data() {
+    QTest::addColumn<bool>("close"); // closed by the window manager, not by Exit
+    QTest::newRow("Exit") << false;
+    QTest::newRow("window closed") << true;
 }
 
-void TestMainWindow::closingTheWindowRequestsExit() {
+// The event loop the program runs ends, and the settings are on disk by then.
+void TestMainWindow::exitAndClosingEndTheProgramAndSave() {
+    QFETCH(bool, close);
+    QTemporaryDir folder;
     const auto w = ShownWindow(10);
-    QSignalSpy exits(w.get(), &TMainFm::exitRequested);
-    QVERIFY(w->close());
-    QCOMPARE(exits.count(), 1);
+    w->FConfigPath = folder.filePath(QStringLiteral("config.ini"));
+    w->FCountdown.FSetTime = OnAnchorDay(90);
+    QTimer::singleShot(0, w.get(), [&w, close] { close ? void(w->close()) : w->N16Click(); });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(2); }); // never ended: fails, not hangs
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QFile saved(w->FConfigPath);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("SetTime=00:01:30"));
 }
 
 void TestMainWindow::keepOnScreenNowPullsTheWindowOntoItsScreen() {
