@@ -61,7 +61,8 @@ _desktop_start_once() {
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && desktop_has_tray && return 0
         sleep 0.05
     done
-    return 0
+    echo "icewm on $DISPLAY runs, but its tray did not appear within 10 s" >&2
+    return 1
 }
 
 # icewm 3 keeps the embedded icons in a window named SystemTray inside its taskbar.

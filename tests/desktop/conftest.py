@@ -31,6 +31,9 @@ DESKTOPS = ["icewm", "openbox", "xfce", "i3", "bare", "gnome", "gnome_appindicat
 SCREEN = (1280, 800)
 POLL = 0.02
 YELLOW = (255, 255, 0)  # the digits' colour in a fresh profile
+# Where Debian puts architecture-specific programs (xfconfd, xfce4-notifyd) on this machine.
+MULTIARCH_LIB = pathlib.Path("/usr/lib") / subprocess.run(
+    ["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True, text=True).stdout.strip()
 
 # The window's menu in English: (caption, enabled or not does not matter for the keys).
 MENU_EN = ["&Restart", "&Pause", "&Resume", "&Set time", "&Show", "&Hide", "&Options", "&Exit"]
@@ -702,13 +705,13 @@ class Xfce(Desktop):
         conf.mkdir(parents=True)
         (conf / "xfce4-panel.xml").write_text(XFCE_PANEL)
         self.env["XDG_CURRENT_DESKTOP"] = "XFCE"
-        self.spawn(["/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"], "xfconfd.log")
+        self.spawn([str(MULTIARCH_LIB / "xfce4/xfconf/xfconfd")], "xfconfd.log")
         wait_until(lambda: self.bus_has("org.xfce.Xfconf"), 20, "xfconfd on the bus")
         self.spawn(["xfwm4", "--compositor=off", "--sm-client-disable"], "xfwm4.log")
         wait_until(self.wm_ready, 20, "xfwm4")
         self.tray_proc = self.spawn(["xfce4-panel", "--disable-wm-check", "--sm-client-disable"], "xfce4-panel.log")
         wait_until(lambda: self.bus_has("org.kde.StatusNotifierWatcher"), 30, "the panel's StatusNotifier host")
-        self.spawn(["/usr/lib/x86_64-linux-gnu/xfce4/notifyd/xfce4-notifyd"], "xfce4-notifyd.log")
+        self.spawn([str(MULTIARCH_LIB / "xfce4/notifyd/xfce4-notifyd")], "xfce4-notifyd.log")
         wait_until(lambda: self.bus_has("org.freedesktop.Notifications"), 20, "xfce4-notifyd on the bus")
         self.panel_empty = wait_until(self._panel_settled, 20, "the panel is drawn")
 
