@@ -299,11 +299,22 @@ void TMainFm::ApplyLanguage(const QString &section) {
     });
 }
 
+// The settings as the fields hold them, with the window at `position`; each by its name.
+TConfigValues TMainFm::SettingsAt(QPoint position) const {
+    TConfigValues values;
+    values.Top = position.y();
+    values.Left = position.x();
+    values.Font = FDisplayFont;
+    values.BackColor = FBackColor;
+    values.SetTime = FCountdown.FSetTime;
+    values.Language = FLanguage;
+    return values;
+}
+
 void TMainFm::LoadConfig() {
     Guarded([this] {
         // No file (no folder for it) reads as an empty one: the defaults.
-        TConfigValues values{FSavedTop,  FSavedLeft,          FDisplayFont,
-                             FBackColor, FCountdown.FSetTime, FLanguage};
+        TConfigValues values = SettingsAt({FSavedLeft, FSavedTop});
         LoadConfigFile(FConfigPath, values);
         FSavedTop = values.Top;
         FSavedLeft = values.Left;
@@ -338,8 +349,7 @@ void TMainFm::SaveConfig() {
     KeepWindowManagersPlace(); // an exit right after the start
     // Not x() and y(): a window manager that offsets the window (i3 by its border) would move it
     // a little at every run that nobody moved it in.
-    const TConfigValues values{m_chosenPosition.y(), m_chosenPosition.x(), FDisplayFont,
-                               FBackColor,           FCountdown.FSetTime,  FLanguage};
+    const TConfigValues values = SettingsAt(m_chosenPosition);
     // However many ways the end is announced (the session, a signal, Exit), the file is written
     // once; again only if something changed since, as after a log-out that was cancelled. Only
     // what this run changed is written: an edit made by hand or by another copy of the program

@@ -105,6 +105,7 @@ private:
     void EndProgram();
     void KeepSavedPositionVisible();
     std::optional<QString> SystemLanguageSection() const;
+    TConfigValues SettingsAt(QPoint position) const;
     void SetDigitsColor(TColor color);
     void Label1MouseDown(const QMouseEvent *mouse);
     void Label1MouseMove(const QMouseEvent *mouse);
