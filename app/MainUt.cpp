@@ -295,7 +295,7 @@ void TMainFm::ApplyLanguage(const QString &section) {
                 FMsg2 = caption.Text;
         }
         ApplyCaptions(this, captions);
-        TrayIcon1->PrepareBalloon(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
+        TrayIcon1->PrepareAlert(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
     });
 }
 
@@ -445,7 +445,7 @@ void TMainFm::Timer1Timer() {
         const TTickResult tick = FCountdown.Tick();
         // The alert goes out before the digits are painted, which would only delay it.
         if (tick.Notify)
-            TrayIcon1->ShowBalloon(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
+            TrayIcon1->RaiseAlert(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
         // The colour before the text: a new colour repaints the whole line, and the new digits
         // join that repaint instead of showing a moment in the old colour.
         const TColor color = FDisplayFont.Color;

@@ -57,8 +57,8 @@ void TrayIcon::Show() {
             ReadyAlert();
     });
     m_notification.Start();
-    if (!m_balloonTitle.isNull())
-        m_notification.Prepare(m_balloonTitle, m_balloonText, m_balloonSeconds);
+    if (!m_alertTitle.isNull())
+        m_notification.Prepare(m_alertTitle, m_alertText, m_alertSeconds);
 }
 
 void TrayIcon::SetHint(const QString &hint) {
@@ -71,10 +71,10 @@ void TrayIcon::SetHint(const QString &hint) {
         m_icon->setToolTip(hint);
 }
 
-void TrayIcon::PrepareBalloon(const QString &title, const QString &text, int seconds) {
-    m_balloonTitle = title;
-    m_balloonText = text;
-    m_balloonSeconds = seconds;
+void TrayIcon::PrepareAlert(const QString &title, const QString &text, int seconds) {
+    m_alertTitle = title;
+    m_alertText = text;
+    m_alertSeconds = seconds;
     if (m_icon)
         m_notification.Prepare(title, text, seconds);
     if (m_balloon)
@@ -87,7 +87,7 @@ bool TrayIcon::UseNotification() const {
            (m_notification.Activatable() && !(m_icon && m_icon->isSystemTrayAvailable()));
 }
 
-TrayIcon::AlertRoute TrayIcon::ShowBalloon(const QString &title, const QString &text, int seconds) {
+TrayIcon::AlertRoute TrayIcon::RaiseAlert(const QString &title, const QString &text, int seconds) {
     AlertRoute route = AlertRoute::None;
     if (m_icon && Platform::TrayShowsNotices()) {
         m_icon->showMessage(title, NoticeBody(text), QSystemTrayIcon::Information, seconds * 1000);
@@ -99,7 +99,7 @@ TrayIcon::AlertRoute TrayIcon::ShowBalloon(const QString &title, const QString &
         PopupOwnBalloon(title, text, seconds);
         route = AlertRoute::Balloon;
     }
-    emit balloonShown(title, text);
+    emit alertRaised(title, text);
     return route;
 }
 
@@ -108,7 +108,7 @@ void TrayIcon::ReadyAlert() {
     if (m_balloon || !m_icon || Platform::TrayShowsNotices() || !m_notification.Known() ||
         UseNotification())
         return;
-    PrepareOwnBalloon(m_balloonTitle, m_balloonText);
+    PrepareOwnBalloon(m_alertTitle, m_alertText);
     m_balloon->Place(m_icon->geometry());
 }
 

@@ -36,7 +36,7 @@ public:
     void SetHint(const QString &hint);
     const QString &Hint() const { return m_hint; }
     // Readies the alert for this text, so that at time-up only the call goes out.
-    void PrepareBalloon(const QString &title, const QString &text, int seconds);
+    void PrepareAlert(const QString &title, const QString &text, int seconds);
     // The alert is due within seconds: the balloon, where there is no notification service, is
     // built now rather than at start, for its window and the fonts of its text take megabytes.
     void ReadyAlert();
@@ -44,12 +44,13 @@ public:
     // (Windows), else through the desktop's notification service where one runs, else by a
     // balloon at the tray icon; either replaces the alert still on screen. The text may begin and
     // end with carriage returns, which neither shows.
-    AlertRoute ShowBalloon(const QString &title, const QString &text, int seconds);
+    AlertRoute RaiseAlert(const QString &title, const QString &text, int seconds);
     DesktopNotification &Notification() { return m_notification; }
 
 signals:
-    // The alert asked for, its text as given.
-    void balloonShown(const QString &title, const QString &text);
+    // An alert was raised, its text as given, whichever way it went out (none, where the desktop
+    // has neither a tray nor a notification service: the digits blink).
+    void alertRaised(const QString &title, const QString &text);
     // The desktop's notification failed (refused, or no answer in time): the program's own
     // balloon came up instead.
     void noticeFellBack();
@@ -66,8 +67,8 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_icon;
     std::unique_ptr<TrayBalloon> m_balloon;
     DesktopNotification m_notification;
-    QString m_balloonTitle, m_balloonText; // what the next alert says, once known
-    int m_balloonSeconds = 10;
+    QString m_alertTitle, m_alertText; // what the next alert says, once known
+    int m_alertSeconds = 10;
     struct {
         QString Title, Text;
         int Seconds = 10;

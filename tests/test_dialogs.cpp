@@ -319,7 +319,7 @@ void TestDialogs::setTimeOkCountsFromThePickedTime() {
 
 void TestDialogs::setTimeZeroTimesOutAtTheNextTickOnce() {
     const auto program = StartedProgram();
-    QSignalSpy balloons(program->MainFm.TrayIcon1, &TrayIcon::balloonShown);
+    QSignalSpy balloons(program->MainFm.TrayIcon1, &TrayIcon::alertRaised);
     Tick(program->MainFm, 2);
     PickTimeAndConfirm(*program, QTime(0, 0, 0));
     Tick(program->MainFm);

@@ -246,7 +246,7 @@ void TestMainWindow::initTestCase() {
 
 void TestMainWindow::oneBalloonPerTimeUp() {
     const auto w = ShownWindow(2);
-    QSignalSpy balloons(w->TrayIcon1, &TrayIcon::balloonShown);
+    QSignalSpy balloons(w->TrayIcon1, &TrayIcon::alertRaised);
     Tick(*w, 2);
     QCOMPARE(balloons.count(), 0);
     Tick(*w, 5);
@@ -282,7 +282,7 @@ void TestMainWindow::balloonIsBuiltSecondsBeforeItsAlert() {
 
 void TestMainWindow::noTimeAtAllGivesOneBalloonOverRestarts() {
     const auto w = ShownWindow(0);
-    QSignalSpy balloons(w->TrayIcon1, &TrayIcon::balloonShown);
+    QSignalSpy balloons(w->TrayIcon1, &TrayIcon::alertRaised);
     Tick(*w);
     QCOMPARE(balloons.count(), 1);
     for (int restart = 0; restart < 2; ++restart) {
@@ -436,7 +436,7 @@ void TestMainWindow::aSuspendCountsAsTimeGoneBy() {
     qint64 now = 0;
     const auto slept = [&now](qint64 seconds) { now += seconds * 1'000'000'000; };
     const auto w = ShownWindow(600);
-    QSignalSpy balloons(w->TrayIcon1, &TrayIcon::balloonShown);
+    QSignalSpy balloons(w->TrayIcon1, &TrayIcon::alertRaised);
     w->Timer1->UseClock([&now] { return now; });
     w->N3Click(); // restarted on this clock
     slept(300);

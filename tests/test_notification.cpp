@@ -123,13 +123,13 @@ void TestNotification::systemShowsTheNoticeWhereTheTrayHasOne() {
         QSKIP("the tray shows no notices of its own here");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
-    tray.PrepareBalloon(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
-    QSignalSpy alerts(&tray, &TrayIcon::balloonShown);
-    QCOMPARE(tray.ShowBalloon(QStringLiteral("T"), QStringLiteral("x"), 10),
+    tray.PrepareAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
+    QSignalSpy alerts(&tray, &TrayIcon::alertRaised);
+    QCOMPARE(tray.RaiseAlert(QStringLiteral("T"), QStringLiteral("x"), 10),
              TrayIcon::AlertRoute::None);
     tray.Show();
     tray.ReadyAlert();
-    QCOMPARE(tray.ShowBalloon(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+    QCOMPARE(tray.RaiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
              TrayIcon::AlertRoute::TrayNotice);
     QCOMPARE(alerts.count(), 2);
     QVERIFY(Balloons().isEmpty());
@@ -142,10 +142,10 @@ void TestNotification::noServiceFallsBackToTheBalloon() {
         QSKIP("the system shows the tray's notices");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
-    tray.PrepareBalloon(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
-    QSignalSpy alerts(&tray, &TrayIcon::balloonShown);
+    tray.PrepareAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
+    QSignalSpy alerts(&tray, &TrayIcon::alertRaised);
     // Before the tray icon exists there is nothing to show a balloon at.
-    QCOMPARE(tray.ShowBalloon(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+    QCOMPARE(tray.RaiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
              TrayIcon::AlertRoute::None);
     tray.Show();
     QVERIFY(!tray.Notification().Running());
@@ -157,7 +157,7 @@ void TestNotification::noServiceFallsBackToTheBalloon() {
     QTRY_COMPARE_WITH_TIMEOUT(Balloons().size(), 1, 10000);
     TrayBalloon *balloon = Balloons().at(0);
     QVERIFY(!balloon->isVisible());
-    QCOMPARE(tray.ShowBalloon(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+    QCOMPARE(tray.RaiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
              TrayIcon::AlertRoute::Balloon);
     QVERIFY(balloon->isVisible());
     QCOMPARE(Texts(balloon), QStringList({QStringLiteral("T"), QStringLiteral("x")}));
@@ -165,7 +165,7 @@ void TestNotification::noServiceFallsBackToTheBalloon() {
     QCOMPARE(alerts.at(1).at(1).toString(), QStringLiteral("\rx\r\r"));
 
     // Another alert replaces the text of the balloon on screen; a click closes it.
-    QCOMPARE(tray.ShowBalloon(QStringLiteral("T"), QStringLiteral("y\r"), 10),
+    QCOMPARE(tray.RaiseAlert(QStringLiteral("T"), QStringLiteral("y\r"), 10),
              TrayIcon::AlertRoute::Balloon);
     QCOMPARE(Balloons(), QList<TrayBalloon *>({balloon}));
     QCOMPARE(Texts(balloon), QStringList({QStringLiteral("T"), QStringLiteral("y")}));
@@ -198,11 +198,11 @@ void TestNotification::aFailedNotificationFallsBackToTheBalloon() {
         QSKIP("runs beside fake_notification_service.py --fault=...");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
-    tray.PrepareBalloon(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
+    tray.PrepareAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
     tray.Show();
     QTRY_VERIFY_WITH_TIMEOUT(tray.Notification().Running(), 10000);
     QSignalSpy fellBack(&tray, &TrayIcon::noticeFellBack);
-    QCOMPARE(tray.ShowBalloon(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+    QCOMPARE(tray.RaiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
              TrayIcon::AlertRoute::Notification);
     QTRY_COMPARE_WITH_TIMEOUT(fellBack.count(), 1, DesktopNotification::NoticeDeadlineMs + 5000);
     QCOMPARE(Balloons().size(), 1);
@@ -233,16 +233,16 @@ void TestNotification::serviceGetsTheAlertAndEachReplacesTheLast() {
         QSKIP("runs beside fake_notification_service.py");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
-    tray.PrepareBalloon(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10);
+    tray.PrepareAlert(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10);
     tray.Show();
     QTRY_VERIFY_WITH_TIMEOUT(tray.Notification().Running(), 10000);
     QSignalSpy delivered(&tray.Notification(), &DesktopNotification::delivered);
-    QCOMPARE(tray.ShowBalloon(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10),
+    QCOMPARE(tray.RaiseAlert(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10),
              TrayIcon::AlertRoute::Notification);
     QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 1, 10000);
     const quint32 first = tray.Notification().LastId();
     QVERIFY(first != 0);
-    QCOMPARE(tray.ShowBalloon(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10),
+    QCOMPARE(tray.RaiseAlert(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10),
              TrayIcon::AlertRoute::Notification);
     QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 2, 10000);
     // The service answers a replacement with the id it replaced.
