@@ -653,5 +653,5 @@ void TMainFm::DragSettled() {
     m_dragSettle->stop();
     Platform::StandOnLogicalPixel(this);
     m_chosenPosition = pos();
-    Guarded([this] { SaveConfig(); });
+    SaveConfig(); // guards itself
 }

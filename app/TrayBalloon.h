@@ -16,9 +16,8 @@ class QPushButton;
 QPoint BalloonPosition(const QRect &icon, const QSize &size, const QRect &screen);
 
 // The time-up balloon at the tray icon, for desktops with a tray but no notification service.
-// Qt's own balloon is built only when it is asked for, which made the alert tens of
-// milliseconds late; this one is built and laid out as soon as its text is known, so that the
-// alert only has to show it. A click or its time closes it.
+// Built and laid out as soon as its text is known, so that the alert only has to show it (Qt's
+// own balloon is built when asked for, tens of milliseconds late). A click or its time closes it.
 class TrayBalloon : public QWidget {
     Q_OBJECT
 public:
