@@ -494,6 +494,15 @@ def run(options, work, events, env_with, env_without, notices, desktop_pids, fig
             figures[f"peer {name}"] = rates(peer.pid, peer_start)
 
     measure("shown", options.cpu_seconds)
+    # The same on a busy machine: two CPU-bound processes of the bench's own beside both
+    # programs, as a compiler and a fuzzer would be.
+    hogs = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(2)]
+    try:
+        measure("shown, loaded", options.cpu_seconds)
+    finally:
+        for hog in hogs:
+            hog.kill()
+            hog.wait()
 
     main.menu(2, events)  # Pause
     time.sleep(2)
@@ -552,12 +561,12 @@ def report(options, startup, peer_first_kind, memory, figures, alerts, ends, tic
     row("  the kernel's PSS (shared machine-wide) / RSS (MiB)",
         "{Pss:.1f} / {Rss:.1f}".format(**memory["ours"][1]),
         "{Pss:.1f} / {Rss:.1f}".format(**memory["peer"][1]) if "peer" in memory else None)
-    for state in ("shown", "hidden"):
+    for state in ("shown", "shown, loaded", "hidden"):
         peer_cpu, _ = figures.get(f"peer {state}", (None, None))
         row(f"CPU per counting minute, window {state} (ms)", f"{figures[state][0] * 1000:.1f}",
             fmt(None if peer_cpu is None else peer_cpu * 1000, "{:.1f}") if options.peer else None,
             ratio(figures[state][0], peer_cpu))
-    for state in ("shown", "hidden"):
+    for state in ("shown", "shown, loaded", "hidden"):
         _, peer_wakeups = figures.get(f"peer {state}", (None, None))
         row(f"wake-ups per second, counting, {state}", f"{figures[state][1]:.2f}",
             fmt(peer_wakeups, "{:.2f}") if options.peer else None,

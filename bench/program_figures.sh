@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Whole-program figures for the built executable on a private virtual desktop (Xvfb + icewm),
-# all in one run; prints a table and asserts nothing. About 9 minutes (an hour more with --long).
+# all in one run; prints a table and asserts nothing. About 11 minutes (an hour more with --long).
 #
 #   bench/program_figures.sh [--peer] [--long] [--cpu-seconds S] [--end-runs S,S] [build-dir]
 #
@@ -12,7 +12,8 @@
 #   machine (other Qt programs) are not divided among them. The kernel's own PSS and RSS are
 #   printed beside it;
 # - CPU per counting minute (the scheduler's time on a processor, all threads, in ns), window
-#   shown and hidden, over 120 s each (--cpu-seconds);
+#   shown, shown on a busy machine (two CPU-bound processes of the bench's own beside both
+#   programs) and hidden, over 120 s each (--cpu-seconds);
 # - wake-ups per second (voluntary context switches over all threads) counting shown, counting
 #   hidden, paused;
 # - the time-up alert against its designed instant, Restart (from the window's menu; the instant
