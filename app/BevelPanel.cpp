@@ -8,12 +8,12 @@
 
 BevelPanel::BevelPanel(QWidget *parent) : QWidget(parent) {}
 
-void BevelPanel::SetColor(TColor color) {
+void BevelPanel::setColor(TColor color) {
     m_color = color;
     update();
 }
 
-void BevelPanel::FitAround(QWidget *child) {
+void BevelPanel::fitAround(QWidget *child) {
     child->move(FrameWidth, FrameWidth);
     resize(child->width() + 2 * FrameWidth, child->height() + 2 * FrameWidth);
 }

@@ -15,10 +15,10 @@ public:
 
     explicit BevelPanel(QWidget *parent = nullptr);
 
-    void SetColor(TColor color);
-    TColor Color() const { return m_color; }
+    void setColor(TColor color);
+    TColor color() const { return m_color; }
     // Takes the size of `child` plus the frame on each side and puts the child just inside it.
-    void FitAround(QWidget *child);
+    void fitAround(QWidget *child);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -44,17 +44,17 @@ DesktopNotification::DesktopNotification(QObject *parent) : QObject(parent) {}
 
 DesktopNotification::~DesktopNotification() = default;
 
-void DesktopNotification::Start() {
+void DesktopNotification::start() {
     if (m_started)
         return;
     m_started = true;
 #ifndef COUNTDOWN_HAVE_DBUS
-    MarkKnown();
+    markKnown();
 #else
     QDBusConnection bus = QDBusConnection::sessionBus();
     m_connected = bus.isConnected();
     if (!m_connected) {
-        MarkKnown();
+        markKnown();
         return;
     }
     // Follows the service coming and going, so that a later time-up takes the right way.
@@ -62,7 +62,7 @@ void DesktopNotification::Start() {
         new QDBusServiceWatcher(Service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString &, const QString &, const QString &newOwner) {
-                SetRunning(!newOwner.isEmpty());
+                setRunning(!newOwner.isEmpty());
             });
     const auto ask = [&bus, this](const QString &method, const QVariantList &arguments,
                                   auto onReply) {
@@ -79,27 +79,27 @@ void DesktopNotification::Start() {
                 });
     };
     ask(QStringLiteral("NameHasOwner"), {Service}, [this](const QVariant &owned) {
-        SetRunning(owned.toBool());
-        MarkKnown();
+        setRunning(owned.toBool());
+        markKnown();
     });
     ask(QStringLiteral("ListActivatableNames"), {},
         [this](const QVariant &names) { m_activatable = names.toStringList().contains(Service); });
 #endif
 }
 
-void DesktopNotification::MarkKnown() {
+void DesktopNotification::markKnown() {
     m_known = true;
     emit serviceKnown();
 }
 
-void DesktopNotification::SetRunning(bool running) {
+void DesktopNotification::setRunning(bool running) {
     if (running == m_running)
         return;
     m_running = running;
     emit runningChanged(running);
 }
 
-void DesktopNotification::Prepare(const QString &title, const QString &text, int seconds) {
+void DesktopNotification::prepare(const QString &title, const QString &text, int seconds) {
     m_notice.AppName = QGuiApplication::applicationDisplayName();
     m_notice.ReplacesId = m_lastId;
     m_notice.Title = title;
@@ -112,14 +112,14 @@ void DesktopNotification::Prepare(const QString &title, const QString &text, int
 #endif
 }
 
-bool DesktopNotification::Send(const QString &title, const QString &text, int seconds) {
-    Start();
+bool DesktopNotification::send(const QString &title, const QString &text, int seconds) {
+    start();
     if (!m_connected)
         return false;
 #ifdef COUNTDOWN_HAVE_DBUS
     if (!m_call || m_notice.Title != title || m_notice.Text != text ||
         m_notice.Seconds != seconds || m_notice.ReplacesId != m_lastId)
-        Prepare(title, text, seconds);
+        prepare(title, text, seconds);
     // An answer that is an error, or none within the deadline (a service that hangs, or leaves
     // in the middle), is a notice nobody saw.
     auto *pending = new QDBusPendingCallWatcher(
@@ -134,7 +134,7 @@ bool DesktopNotification::Send(const QString &title, const QString &text, int se
                 }
                 m_lastId = reply.value();
                 // The next notice replaces this one: built now, while nothing waits for it.
-                Prepare(m_notice.Title, m_notice.Text, m_notice.Seconds);
+                prepare(m_notice.Title, m_notice.Text, m_notice.Seconds);
                 emit delivered(m_lastId);
             });
     return true;

@@ -35,19 +35,19 @@ public:
 
     // Connects to the session bus and starts following whether a service is there; the answers
     // come later. Does nothing the second time.
-    void Start();
+    void start();
     // Whether a service runs has been learnt (serviceKnown was sent).
-    bool Known() const { return m_known; }
+    bool known() const { return m_known; }
     // A service is running now.
-    bool Running() const { return m_running; }
+    bool running() const { return m_running; }
     // The bus would start a service on the first call.
-    bool Activatable() const { return m_activatable; }
+    bool activatable() const { return m_activatable; }
     // Builds the call for this text ahead of the time it is sent.
-    void Prepare(const QString &title, const QString &text, int seconds);
+    void prepare(const QString &title, const QString &text, int seconds);
     // Sends the notice, built already unless the text changed; false without a bus.
-    bool Send(const QString &title, const QString &text, int seconds);
+    bool send(const QString &title, const QString &text, int seconds);
     // The id the service gave the last notification of this run, 0 before its answer.
-    quint32 LastId() const { return m_lastId; }
+    quint32 lastId() const { return m_lastId; }
 
 signals:
     // The service has answered a notification with its id.
@@ -60,8 +60,8 @@ signals:
     void serviceKnown();
 
 private:
-    void MarkKnown();
-    void SetRunning(bool running);
+    void markKnown();
+    void setRunning(bool running);
 
     bool m_started = false;
     bool m_known = false;       // serviceKnown was sent

@@ -89,14 +89,14 @@ void DigitsLabel::setText(const QString &text) {
     }
     // A hidden widget lays out and paints when it is next painted.
     if (!isVisible() || m_stale) {
-        Invalidate();
+        invalidate();
         return;
     }
     const QList<quint32> oldGlyphs = m_cellGlyphs;
     const QList<QPointF> oldPositions = m_cellPositions;
     const QList<QRect> oldColumns = m_cellColumns;
-    if (!sameLength || oldGlyphs.isEmpty() || !LayoutFromTable()) {
-        Invalidate();
+    if (!sameLength || oldGlyphs.isEmpty() || !layoutFromTable()) {
+        invalidate();
         return;
     }
     QRegion changed;
@@ -114,15 +114,15 @@ void DigitsLabel::setText(const QString &text) {
         repaint(changed);
 }
 
-void DigitsLabel::Invalidate() {
+void DigitsLabel::invalidate() {
     m_stale = true;
     m_cellGlyphs.clear();
     m_cellPositions.clear();
     m_cellColumns.clear();
-    UpdateWhole();
+    updateWhole();
 }
 
-void DigitsLabel::UpdateWhole() {
+void DigitsLabel::updateWhole() {
     m_wholePending = isVisible();
     update();
 }
@@ -133,11 +133,11 @@ void DigitsLabel::changeEvent(QEvent *event) {
     case QEvent::FontChange:
     case QEvent::StyleChange:
         m_fontKnown = false;
-        Invalidate();
+        invalidate();
         break;
     case QEvent::PaletteChange:
     case QEvent::EnabledChange:
-        UpdateWhole();
+        updateWhole();
         break;
     default:
         break;
@@ -149,7 +149,7 @@ bool DigitsLabel::event(QEvent *event) {
     // kept per scale by Qt's glyph cache.
     if (event->type() == QEvent::ScreenChangeInternal) {
         m_fontKnown = false;
-        Invalidate();
+        invalidate();
     }
     return QWidget::event(event);
 }
@@ -157,18 +157,18 @@ bool DigitsLabel::event(QEvent *event) {
 void DigitsLabel::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (m_stale)
-        UpdateWhole();
+        updateWhole();
 }
 
 void DigitsLabel::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    Invalidate();
+    invalidate();
 }
 
 // Shapes every pair of the digits' characters once: when each character keeps its glyph and its
 // advance whatever stands beside it (no kerning, no ligatures), any text of them is laid out by
 // adding advances, with no shaping at all.
-void DigitsLabel::LearnFont() {
+void DigitsLabel::learnFont() {
     m_fontKnown = true;
     m_shapeAlone = false;
     m_glyphs.clear();
@@ -215,9 +215,9 @@ void DigitsLabel::LearnFont() {
     m_shapeAlone = true;
 }
 
-bool DigitsLabel::LayoutFromTable() {
+bool DigitsLabel::layoutFromTable() {
     if (!m_fontKnown)
-        LearnFont();
+        learnFont();
     m_stale = false;
     m_cellGlyphs.clear();
     m_cellPositions.clear();
@@ -252,7 +252,7 @@ void DigitsLabel::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
     const bool fromTable = !m_stale ? !m_cellGlyphs.isEmpty() || m_text.isEmpty()
-                                    : LayoutFromTable() || m_text.isEmpty();
+                                    : layoutFromTable() || m_text.isEmpty();
     if (!fromTable) {
         style()->drawItemText(&painter, rect(), LabelFlags, palette(), isEnabled(), m_text,
                               QPalette::WindowText);

@@ -37,12 +37,12 @@ private:
         qreal advance = 0;
         qreal inkLeft = 0, inkRight = 0; // ink extent from the pen position
     };
-    void Invalidate();
+    void invalidate();
     // Asks for the whole widget to be painted on the next turn of the event loop.
-    void UpdateWhole();
-    void LearnFont();
+    void updateWhole();
+    void learnFont();
     // Places m_text's glyphs from the table; false when the text or the font needs shaping.
-    bool LayoutFromTable();
+    bool layoutFromTable();
 
     QString m_text;
     bool m_stale = true; // the positions are not those of m_text at the current font or size

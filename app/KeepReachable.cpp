@@ -9,11 +9,11 @@ KeepReachable::KeepReachable(QWidget *window, std::function<bool()> trayAvailabl
     : QObject(window), m_window(window), m_trayAvailable(std::move(trayAvailable)),
       m_show(std::move(show)) {
     m_check.setInterval(interval);
-    connect(&m_check, &QTimer::timeout, this, &KeepReachable::CheckNow);
+    connect(&m_check, &QTimer::timeout, this, &KeepReachable::checkNow);
     window->installEventFilter(this);
 }
 
-bool KeepReachable::CheckNow() {
+bool KeepReachable::checkNow() {
     if (m_window->isVisible() || m_trayAvailable())
         return false;
     m_check.stop();

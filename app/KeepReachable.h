@@ -10,7 +10,7 @@ class QWidget;
 
 // Shows a hidden window again when the tray that could bring it back goes away. Desktops say
 // nothing when their tray leaves, so the tray is looked for at every tick of the countdown
-// (CheckNow) while the window is hidden, and every `interval` besides, for a paused countdown;
+// (checkNow) while the window is hidden, and every `interval` besides, for a paused countdown;
 // never while it is shown.
 class KeepReachable : public QObject {
 public:
@@ -19,7 +19,7 @@ public:
                   int interval = 30000);
 
     // Shows the window if it is hidden and there is no tray; true when it did.
-    bool CheckNow();
+    bool checkNow();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

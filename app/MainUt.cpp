@@ -262,12 +262,12 @@ void TMainFm::ApplyDisplaySettings() {
     SetDigitsColor(FDisplayFont.Color);
     const QFontMetrics metrics(Label1->font());
     Label1->resize(metrics.horizontalAdvance(SampleDigits), metrics.height());
-    Panel1->SetColor(FBackColor);
+    Panel1->setColor(FBackColor);
     QPalette colors = Label1->palette();
     colors.setColor(QPalette::Window,
                     ToQColor(FBackColor)); // the digits paint their own background
     Label1->setPalette(colors);
-    Panel1->FitAround(Label1);
+    Panel1->fitAround(Label1);
     setFixedSize(Panel1->size());
     Label1->setText(FormatDigits(FCountdown.FSetTime));
     // Larger digits must not leave the window hanging off its monitor.
@@ -295,7 +295,7 @@ void TMainFm::ApplyLanguage(const QString &section) {
                 FMsg2 = caption.Text;
         }
         ApplyCaptions(this, captions);
-        TrayIcon1->PrepareAlert(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
+        TrayIcon1->prepareAlert(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
     });
 }
 
@@ -439,20 +439,20 @@ void TMainFm::EndProgram() {
 
 void TMainFm::Timer1Timer() {
     Guarded([this] {
-        TrayIcon1->SetHint(FMsg1 + Label1->text());
+        TrayIcon1->setHint(FMsg1 + Label1->text());
         if (!isVisible())
-            m_keepReachable->CheckNow();
+            m_keepReachable->checkNow();
         const TTickResult tick = FCountdown.Tick();
         // The alert goes out before the digits are painted, which would only delay it.
         if (tick.Notify)
-            TrayIcon1->RaiseAlert(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
+            TrayIcon1->raiseAlert(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
         // The colour before the text: a new colour repaints the whole line, and the new digits
         // join that repaint instead of showing a moment in the old colour.
         const TColor color = FDisplayFont.Color;
         SetDigitsColor(tick.Inverse ? InverseColor(color) : color);
         Label1->setText(tick.Text);
         if (!FCountdown.FTimeUp && SecondsAfterAnchor(FCountdown.FRemaining) < AlertLeadSeconds)
-            TrayIcon1->ReadyAlert();
+            TrayIcon1->readyAlert();
     });
 }
 

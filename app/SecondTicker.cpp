@@ -12,7 +12,7 @@ SecondTicker::SecondTicker(QObject *parent, std::function<qint64()> clock)
     : QObject(parent), m_clock(std::move(clock)) {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &SecondTicker::CheckNow);
+    connect(&m_timer, &QTimer::timeout, this, &SecondTicker::checkNow);
 }
 
 void SecondTicker::start() {
@@ -39,7 +39,7 @@ void SecondTicker::scheduleNext() {
         std::clamp<qint64>((waitNs + NsPerMs - 1) / NsPerMs, 0, NsPerTick / NsPerMs)));
 }
 
-void SecondTicker::CheckNow() {
+void SecondTicker::checkNow() {
     if (!m_running)
         return;
     const qint64 due = (m_clock() - m_startNs) / NsPerTick;

@@ -25,9 +25,9 @@ public:
     bool isActive() const { return m_running; }
 
     // What each tick's timer does: emits the seconds due by now, if any (tests call it at once).
-    void CheckNow();
+    void checkNow();
     // Counts on `clock` from the next start() (a test's clock, which it moves by hand).
-    void UseClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    void useClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
 signals:
     // `seconds` is 1, or more when seconds went by without a tick (a suspend).

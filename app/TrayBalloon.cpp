@@ -84,7 +84,7 @@ TrayBalloon::TrayBalloon()
     winId(); // the window exists beforehand; showing it then only maps it
 }
 
-void TrayBalloon::Prepare(const QString &title, const QString &body) {
+void TrayBalloon::prepare(const QString &title, const QString &body) {
     // Qt's own word, in the interface language once its translations are loaded.
     m_closeButton->setAccessibleName(QCoreApplication::translate("QPlatformTheme", "Close"));
     setAccessibleName(title);
@@ -105,7 +105,7 @@ void TrayBalloon::Prepare(const QString &title, const QString &body) {
     setAttribute(Qt::WA_DontShowOnScreen, false);
 }
 
-void TrayBalloon::Place(const QRect &icon) {
+void TrayBalloon::place(const QRect &icon) {
     const QScreen *screen = icon.isValid() ? QGuiApplication::screenAt(icon.center()) : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -113,7 +113,7 @@ void TrayBalloon::Place(const QRect &icon) {
         move(BalloonPosition(icon, size(), screen->availableGeometry()));
 }
 
-void TrayBalloon::Popup(int milliseconds) {
+void TrayBalloon::popup(int milliseconds) {
     show();
     raise();
     m_close.start(milliseconds);

@@ -25,11 +25,11 @@ public:
 
     // Sets the text and lays the balloon out, unshown. `body` may begin and end with carriage
     // returns, which are not shown.
-    void Prepare(const QString &title, const QString &body);
+    void prepare(const QString &title, const QString &body);
     // Puts the balloon by `icon` (global coordinates; invalid when the tray reports no place).
-    void Place(const QRect &icon);
+    void place(const QRect &icon);
     // Shows it for `milliseconds`, or that long again when it is on screen.
-    void Popup(int milliseconds);
+    void popup(int milliseconds);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -24,14 +24,14 @@ TrayIcon::TrayIcon(const QIcon &icon, QMenu *menu, QObject *parent)
     : QObject(parent), m_picture(icon), m_menu(menu) {
     // The desktop's notification did not go through: the program's own balloon says it instead.
     connect(&m_notification, &DesktopNotification::failed, this, [this] {
-        PopupOwnBalloon(m_sent.Title, m_sent.Text, m_sent.Seconds);
+        popupOwnBalloon(m_sent.Title, m_sent.Text, m_sent.Seconds);
         emit noticeFellBack();
     });
 }
 
 TrayIcon::~TrayIcon() = default;
 
-void TrayIcon::Show() {
+void TrayIcon::show() {
     if (m_icon)
         return;
     m_icon = std::make_unique<QSystemTrayIcon>(m_picture);
@@ -54,14 +54,14 @@ void TrayIcon::Show() {
     // Whether a notification service runs is learnt now, long before any time-up.
     connect(&m_notification, &DesktopNotification::serviceKnown, this, [this] {
         if (m_alertSoon)
-            ReadyAlert();
+            readyAlert();
     });
-    m_notification.Start();
+    m_notification.start();
     if (!m_alertTitle.isNull())
-        m_notification.Prepare(m_alertTitle, m_alertText, m_alertSeconds);
+        m_notification.prepare(m_alertTitle, m_alertText, m_alertSeconds);
 }
 
-void TrayIcon::SetHint(const QString &hint) {
+void TrayIcon::setHint(const QString &hint) {
     // A tooltip on screen (the one Qt draws for an XEmbed tray icon) keeps the text it was shown
     // with until the pointer leaves: it follows the time left instead.
     if (QToolTip::isVisible() && QToolTip::text() == m_hint && !m_hint.isEmpty())
@@ -71,57 +71,57 @@ void TrayIcon::SetHint(const QString &hint) {
         m_icon->setToolTip(hint);
 }
 
-void TrayIcon::PrepareAlert(const QString &title, const QString &text, int seconds) {
+void TrayIcon::prepareAlert(const QString &title, const QString &text, int seconds) {
     m_alertTitle = title;
     m_alertText = text;
     m_alertSeconds = seconds;
     if (m_icon)
-        m_notification.Prepare(title, text, seconds);
+        m_notification.prepare(title, text, seconds);
     if (m_balloon)
-        m_balloon->Prepare(title, text);
+        m_balloon->prepare(title, text);
 }
 
 // A service that the bus would start is used too when there is no tray for a balloon.
-bool TrayIcon::UseNotification() const {
-    return m_notification.Running() ||
-           (m_notification.Activatable() && !(m_icon && m_icon->isSystemTrayAvailable()));
+bool TrayIcon::useNotification() const {
+    return m_notification.running() ||
+           (m_notification.activatable() && !(m_icon && m_icon->isSystemTrayAvailable()));
 }
 
-TrayIcon::AlertRoute TrayIcon::RaiseAlert(const QString &title, const QString &text, int seconds) {
+TrayIcon::AlertRoute TrayIcon::raiseAlert(const QString &title, const QString &text, int seconds) {
     AlertRoute route = AlertRoute::None;
     if (m_icon && Platform::TrayShowsNotices()) {
         m_icon->showMessage(title, NoticeBody(text), QSystemTrayIcon::Information, seconds * 1000);
         route = AlertRoute::TrayNotice;
-    } else if (UseNotification() && m_notification.Send(title, text, seconds)) {
+    } else if (useNotification() && m_notification.send(title, text, seconds)) {
         m_sent = {title, text, seconds};
         route = AlertRoute::Notification;
     } else if (m_icon) {
-        PopupOwnBalloon(title, text, seconds);
+        popupOwnBalloon(title, text, seconds);
         route = AlertRoute::Balloon;
     }
     emit alertRaised(title, text);
     return route;
 }
 
-void TrayIcon::ReadyAlert() {
+void TrayIcon::readyAlert() {
     m_alertSoon = true;
-    if (m_balloon || !m_icon || Platform::TrayShowsNotices() || !m_notification.Known() ||
-        UseNotification())
+    if (m_balloon || !m_icon || Platform::TrayShowsNotices() || !m_notification.known() ||
+        useNotification())
         return;
-    PrepareOwnBalloon(m_alertTitle, m_alertText);
-    m_balloon->Place(m_icon->geometry());
+    prepareOwnBalloon(m_alertTitle, m_alertText);
+    m_balloon->place(m_icon->geometry());
 }
 
-void TrayIcon::PopupOwnBalloon(const QString &title, const QString &text, int seconds) {
-    PrepareOwnBalloon(title, text);
-    m_balloon->Popup(seconds * 1000);
+void TrayIcon::popupOwnBalloon(const QString &title, const QString &text, int seconds) {
+    prepareOwnBalloon(title, text);
+    m_balloon->popup(seconds * 1000);
     // Where the icon is now (none without a tray: a corner of the screen): asking the tray waits
     // for the X server, so it comes after.
-    m_balloon->Place(m_icon ? m_icon->geometry() : QRect());
+    m_balloon->place(m_icon ? m_icon->geometry() : QRect());
 }
 
-void TrayIcon::PrepareOwnBalloon(const QString &title, const QString &text) {
+void TrayIcon::prepareOwnBalloon(const QString &title, const QString &text) {
     if (!m_balloon)
         m_balloon = std::make_unique<TrayBalloon>();
-    m_balloon->Prepare(title, text);
+    m_balloon->prepare(title, text);
 }

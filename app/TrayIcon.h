@@ -20,7 +20,7 @@ QPoint TrayMenuPosition(const QRect &icon, const QPoint &pointer, const QRect &s
 
 // The tray icon as the main window uses it: a fixed picture, the time left as its tooltip, the
 // context menu on a left or a right press, and one alert at a time. The icon itself is put in
-// the tray by Show(), which the window calls once it is on screen, so that the tray's set-up
+// the tray by show(), which the window calls once it is on screen, so that the tray's set-up
 // (a D-Bus probe among it) does not delay the first show.
 class TrayIcon : public QObject {
     Q_OBJECT
@@ -32,20 +32,20 @@ public:
     ~TrayIcon() override;
 
     // Puts the icon in the tray; a tray that appears later is used then.
-    void Show();
-    void SetHint(const QString &hint);
-    const QString &Hint() const { return m_hint; }
+    void show();
+    void setHint(const QString &hint);
+    const QString &hint() const { return m_hint; }
     // Readies the alert for this text, so that at time-up only the call goes out.
-    void PrepareAlert(const QString &title, const QString &text, int seconds);
+    void prepareAlert(const QString &title, const QString &text, int seconds);
     // The alert is due within seconds: the balloon, where there is no notification service, is
     // built now rather than at start, for its window and the fonts of its text take megabytes.
-    void ReadyAlert();
+    void readyAlert();
     // Tells the user through the system's own notice from the tray icon where there is one
     // (Windows), else through the desktop's notification service where one runs, else by a
     // balloon at the tray icon; either replaces the alert still on screen. The text may begin and
     // end with carriage returns, which neither shows.
-    AlertRoute RaiseAlert(const QString &title, const QString &text, int seconds);
-    DesktopNotification &Notification() { return m_notification; }
+    AlertRoute raiseAlert(const QString &title, const QString &text, int seconds);
+    DesktopNotification &notification() { return m_notification; }
 
 signals:
     // An alert was raised, its text as given, whichever way it went out (none, where the desktop
@@ -56,10 +56,10 @@ signals:
     void noticeFellBack();
 
 private:
-    bool UseNotification() const;
+    bool useNotification() const;
     // Builds the balloon for desktops without a notification service ahead of its alert.
-    void PrepareOwnBalloon(const QString &title, const QString &text);
-    void PopupOwnBalloon(const QString &title, const QString &text, int seconds);
+    void prepareOwnBalloon(const QString &title, const QString &text);
+    void popupOwnBalloon(const QString &title, const QString &text, int seconds);
 
     QIcon m_picture;
     QMenu *m_menu;
@@ -73,5 +73,5 @@ private:
         QString Title, Text;
         int Seconds = 10;
     } m_sent; // the last alert sent as a notification, for the balloon should it fail
-    bool m_alertSoon = false; // ReadyAlert was called
+    bool m_alertSoon = false; // readyAlert was called
 };

@@ -26,7 +26,7 @@ Program *running = nullptr;
 
 void SaveAtExit() {
     if (running)
-        running->MainFm().SaveConfig();
+        running->mainFm().SaveConfig();
 }
 
 // The texts the interface shows now: its title, its menu and its messages.
@@ -43,13 +43,13 @@ Program::Program(const QString &profileFolder)
     : m_mainFm(std::make_unique<TMainFm>(profileFolder)) {
     TMainFm &mainFm = *m_mainFm;
     connect(&mainFm, &TMainFm::firstShown, this, [this] {
-        m_mainFm->TrayIcon1->Show();
+        m_mainFm->TrayIcon1->show();
         WarnWhenChineseCannotBeShown(ShownTexts(*m_mainFm));
         // By then the tray and the notification service have answered and start-up is over.
         QTimer::singleShot(StartUpSettles, this, &Platform::ReturnFreedMemory);
     });
-    connect(&mainFm, &TMainFm::setTimeRequested, this, [this] { ShowDialog(&SetTimeFm()); });
-    connect(&mainFm, &TMainFm::optionsRequested, this, [this] { ShowDialog(&OptionsFm()); });
+    connect(&mainFm, &TMainFm::setTimeRequested, this, [this] { showDialog(&setTimeFm()); });
+    connect(&mainFm, &TMainFm::optionsRequested, this, [this] { showDialog(&optionsFm()); });
 
     // Settings are also kept when the session ends or the program is told to stop from outside.
     const auto save = [this] { m_mainFm->SaveConfig(); };
@@ -70,14 +70,14 @@ Program::~Program() {
         running = nullptr;
 }
 
-void Program::Start() {
+void Program::start() {
     m_mainFm->show();
 }
 
 // Made on first use: nothing needs them before, and the program starts sooner and lighter. The
 // set-time dialog reads the start time as it is made, which nothing but that dialog changes
 // after the settings are loaded.
-TSetTimeFm &Program::SetTimeFm() {
+TSetTimeFm &Program::setTimeFm() {
     if (!m_setTimeFm) {
         m_setTimeFm = new TSetTimeFm(*m_mainFm);
         m_mainFm->ApplyLanguage(m_mainFm->FLanguage); // its captions
@@ -85,7 +85,7 @@ TSetTimeFm &Program::SetTimeFm() {
     return *m_setTimeFm;
 }
 
-TOptionsFm &Program::OptionsFm() {
+TOptionsFm &Program::optionsFm() {
     if (!m_optionsFm) {
         m_optionsFm = new TOptionsFm(*m_mainFm);
         m_mainFm->ApplyLanguage(m_mainFm->FLanguage);
@@ -93,7 +93,7 @@ TOptionsFm &Program::OptionsFm() {
     return *m_optionsFm;
 }
 
-void Program::ShowDialog(QWidget *dialog) {
+void Program::showDialog(QWidget *dialog) {
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

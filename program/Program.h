@@ -23,15 +23,15 @@ public:
     ~Program() override;
 
     // Shows the main window; its show sequence starts the countdown.
-    void Start();
+    void start();
 
-    TMainFm &MainFm() { return *m_mainFm; }
+    TMainFm &mainFm() { return *m_mainFm; }
     // The dialogs, made when first asked for.
-    TSetTimeFm &SetTimeFm();
-    TOptionsFm &OptionsFm();
+    TSetTimeFm &setTimeFm();
+    TOptionsFm &optionsFm();
 
 private:
-    static void ShowDialog(QWidget *dialog);
+    static void showDialog(QWidget *dialog);
 
     std::unique_ptr<TMainFm> m_mainFm;
     // Owned by the main window, as their parent; null until first used.

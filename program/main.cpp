@@ -23,6 +23,6 @@ int main(int argc, char *argv[]) {
     SetApplicationTitle(QStringLiteral("Tarnovel倒计时专家V1.5"));
 
     Program program;
-    program.Start();
+    program.start();
     return application.exec();
 }

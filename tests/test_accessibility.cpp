@@ -92,12 +92,12 @@ void TestAccessibility::everyWindowSaysWhatItIsAndNamesEveryControl() {
     QFETCH(QString, language);
     QTemporaryDir folder;
     Program program(folder.path());
-    program.MainFm().FLanguage = language;
-    program.MainFm().show();
-    program.MainFm().N1Click();
-    program.MainFm().Options1Click();
+    program.mainFm().FLanguage = language;
+    program.mainFm().show();
+    program.mainFm().N1Click();
+    program.mainFm().Options1Click();
     TrayBalloon balloon; // the tray has it made only on a desktop with no notification service
-    balloon.Prepare(QStringLiteral("Countdown"), QStringLiteral("\rTime is up!\r\r"));
+    balloon.prepare(QStringLiteral("Countdown"), QStringLiteral("\rTime is up!\r\r"));
 
     QStringList unnamed;
     QStringList wrongRoles;

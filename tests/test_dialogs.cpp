@@ -40,13 +40,13 @@ namespace {
 struct TProgram {
     QTemporaryDir Folder;
     Program Wiring{Folder.path()};
-    TMainFm &MainFm = Wiring.MainFm();
+    TMainFm &MainFm = Wiring.mainFm();
 
-    TSetTimeFm &SetTimeFm() { return Wiring.SetTimeFm(); }
-    TOptionsFm &OptionsFm() { return Wiring.OptionsFm(); }
+    TSetTimeFm &setTimeFm() { return Wiring.setTimeFm(); }
+    TOptionsFm &optionsFm() { return Wiring.optionsFm(); }
     QDialog *Dialog(const QString &name) {
-        return name == QLatin1String("SetTimeFm") ? static_cast<QDialog *>(&SetTimeFm())
-                                                  : &OptionsFm();
+        return name == QLatin1String("SetTimeFm") ? static_cast<QDialog *>(&setTimeFm())
+                                                  : &optionsFm();
     }
     void Open(const QString &name) {
         name == QLatin1String("SetTimeFm") ? MainFm.N1Click() : MainFm.Options1Click();
@@ -67,8 +67,8 @@ void Tick(TMainFm &window, int times = 1) {
 
 void PickTimeAndConfirm(TProgram &program, QTime time) {
     program.MainFm.N1Click();
-    program.SetTimeFm().DateTimePicker1->setTime(time);
-    QTest::keyClick(&program.SetTimeFm(), Qt::Key_Return);
+    program.setTimeFm().DateTimePicker1->setTime(time);
+    QTest::keyClick(&program.setTimeFm(), Qt::Key_Return);
 }
 
 QColor DigitsColor(const TMainFm &window) {
@@ -273,13 +273,13 @@ void TestDialogs::noCaptionIsClipped() {
             QVERIFY(dialog->rect().contains(InDialog(button, dialog)));
         }
     }
-    const TOptionsFm &options = program->OptionsFm();
+    const TOptionsFm &options = program->optionsFm();
     const QRect colorButton = InDialog(options.BitBtn4, &options);
     QCOMPARE(colorButton.right(), InDialog(options.BitBtn3, &options).right());
     QCOMPARE(colorButton.right(), InDialog(options.ComboBox1, &options).right());
     QCOMPARE(colorButton.center().y(), InDialog(options.Label3, &options).center().y());
     QVERIFY(colorButton.left() > InDialog(options.Label3, &options).right());
-    const TSetTimeFm &setTime = program->SetTimeFm();
+    const TSetTimeFm &setTime = program->setTimeFm();
     QVERIFY(setTime.DateTimePicker1->width() >= setTime.DateTimePicker1->sizeHint().width());
     QCOMPARE(setTime.Label1->geometry().center().y(),
              setTime.DateTimePicker1->geometry().center().y());
@@ -287,28 +287,28 @@ void TestDialogs::noCaptionIsClipped() {
 
 void TestDialogs::captionsFollowTheLanguageWhileHidden() {
     const auto program = StartedProgram();
-    QCOMPARE(program->SetTimeFm().windowTitle(), QStringLiteral("设定时间"));
-    QCOMPARE(program->OptionsFm().Label3->text(), QStringLiteral("背景颜色 "));
+    QCOMPARE(program->setTimeFm().windowTitle(), QStringLiteral("设定时间"));
+    QCOMPARE(program->optionsFm().Label3->text(), QStringLiteral("背景颜色 "));
     program->MainFm.ApplyLanguage(QStringLiteral("English"));
-    QVERIFY(!program->SetTimeFm().isVisible());
-    QCOMPARE(program->SetTimeFm().windowTitle(), QStringLiteral("Set time"));
-    QCOMPARE(program->SetTimeFm().BitBtn2->text(), QStringLiteral("&Cancel "));
-    QCOMPARE(program->OptionsFm().windowTitle(), QStringLiteral("Options"));
-    QCOMPARE(program->OptionsFm().Label3->text(), QStringLiteral("Background color "));
+    QVERIFY(!program->setTimeFm().isVisible());
+    QCOMPARE(program->setTimeFm().windowTitle(), QStringLiteral("Set time"));
+    QCOMPARE(program->setTimeFm().BitBtn2->text(), QStringLiteral("&Cancel "));
+    QCOMPARE(program->optionsFm().windowTitle(), QStringLiteral("Options"));
+    QCOMPARE(program->optionsFm().Label3->text(), QStringLiteral("Background color "));
 }
 
 void TestDialogs::setTimeOpensOnTheStartTime() {
     const auto program = StartedProgram();
-    QCOMPARE(program->SetTimeFm().DateTimePicker1->time(), QTime(0, 0, 6));
-    QCOMPARE(program->SetTimeFm().DateTimePicker1->displayFormat(), QStringLiteral("HH:mm:ss"));
-    QVERIFY(!program->SetTimeFm().DateTimePicker1->calendarPopup());
+    QCOMPARE(program->setTimeFm().DateTimePicker1->time(), QTime(0, 0, 6));
+    QCOMPARE(program->setTimeFm().DateTimePicker1->displayFormat(), QStringLiteral("HH:mm:ss"));
+    QVERIFY(!program->setTimeFm().DateTimePicker1->calendarPopup());
 }
 
 void TestDialogs::setTimeOkCountsFromThePickedTime() {
     const auto program = StartedProgram();
     Tick(program->MainFm, 2);
     PickTimeAndConfirm(*program, QTime(0, 1, 30));
-    QVERIFY(!program->SetTimeFm().isVisible());
+    QVERIFY(!program->setTimeFm().isVisible());
     QCOMPARE(program->MainFm.FCountdown.FSetTime, OnAnchorDay(90));
     QVERIFY(program->MainFm.Timer1->isActive());
     Tick(program->MainFm);
@@ -347,19 +347,19 @@ void TestDialogs::setTimeCancelLeavesEverything() {
     Tick(main, 2);
     const TDateTime remaining = main.FCountdown.FRemaining;
     main.N1Click();
-    program->SetTimeFm().DateTimePicker1->setTime(QTime(0, 5, 0));
+    program->setTimeFm().DateTimePicker1->setTime(QTime(0, 5, 0));
     if (how == 0)
-        program->SetTimeFm().BitBtn2->click();
+        program->setTimeFm().BitBtn2->click();
     else if (how == 1)
-        QTest::keyClick(&program->SetTimeFm(), Qt::Key_Escape);
+        QTest::keyClick(&program->setTimeFm(), Qt::Key_Escape);
     else
-        program->SetTimeFm().close();
-    QVERIFY(!program->SetTimeFm().isVisible());
+        program->setTimeFm().close();
+    QVERIFY(!program->setTimeFm().isVisible());
     QCOMPARE(main.FCountdown.FSetTime, OnAnchorDay(6));
     QCOMPARE(main.FCountdown.FRemaining, remaining);
     QVERIFY(main.Timer1->isActive());
     main.N1Click();
-    QCOMPARE(program->SetTimeFm().DateTimePicker1->time(), QTime(0, 5, 0));
+    QCOMPARE(program->setTimeFm().DateTimePicker1->time(), QTime(0, 5, 0));
 }
 
 void TestDialogs::setTimeReopensOnTheLastPickedTime() {
@@ -367,12 +367,12 @@ void TestDialogs::setTimeReopensOnTheLastPickedTime() {
     PickTimeAndConfirm(*program, QTime(0, 2, 0));
     Tick(program->MainFm, 3);
     program->MainFm.N1Click();
-    QCOMPARE(program->SetTimeFm().DateTimePicker1->time(), QTime(0, 2, 0));
+    QCOMPARE(program->setTimeFm().DateTimePicker1->time(), QTime(0, 2, 0));
 }
 
 void TestDialogs::optionsListsTheLanguageSections() {
     const auto program = StartedProgram();
-    TOptionsFm &options = program->OptionsFm();
+    TOptionsFm &options = program->optionsFm();
     program->MainFm.Options1Click();
     QStringList listed;
     for (int i = 0; i < options.ComboBox1->count(); ++i)
@@ -410,7 +410,7 @@ void TestDialogs::optionsOkTakesTheLanguageFromTheComboBox() {
     QFETCH(QString, background);
     QFETCH(QString, msg1);
     const auto program = StartedProgram();
-    TOptionsFm &options = program->OptionsFm();
+    TOptionsFm &options = program->optionsFm();
     program->MainFm.Options1Click();
     options.ComboBox1->lineEdit()->clear();
     QTest::keyClicks(options.ComboBox1->lineEdit(), typed);
@@ -421,7 +421,7 @@ void TestDialogs::optionsOkTakesTheLanguageFromTheComboBox() {
     QCOMPARE(program->MainFm.FMsg1, msg1);
     QCOMPARE(options.Label3->text(), background);
     QCOMPARE(options.windowTitle(), QStringLiteral("Options"));
-    QCOMPARE(program->SetTimeFm().windowTitle(), QStringLiteral("Set time"));
+    QCOMPARE(program->setTimeFm().windowTitle(), QStringLiteral("Set time"));
     QCOMPARE(options.ComboBox1->count(), 2); // a typed name is not added to the list
 }
 
@@ -433,27 +433,27 @@ void TestDialogs::optionsShowLoadsThePickers() {
     main.FBackColor = 0x00AA00;
     std::optional<TFont> fontOffered;
     std::optional<TColor> colorOffered;
-    program->OptionsFm().PickFont = [&](const TFont &current) {
+    program->optionsFm().PickFont = [&](const TFont &current) {
         fontOffered = current;
         return std::nullopt;
     };
-    program->OptionsFm().PickColor = [&](TColor current) {
+    program->optionsFm().PickColor = [&](TColor current) {
         colorOffered = current;
         return std::nullopt;
     };
     main.Options1Click();
-    program->OptionsFm().BitBtn3Click();
-    program->OptionsFm().BitBtn4Click();
+    program->optionsFm().BitBtn3Click();
+    program->optionsFm().BitBtn4Click();
     QVERIFY(fontOffered == main.FDisplayFont);
     QVERIFY(colorOffered == main.FBackColor);
-    QCOMPARE(program->OptionsFm().FPickerFont, main.FDisplayFont);
-    QCOMPARE(program->OptionsFm().FPickerColor, main.FBackColor);
+    QCOMPARE(program->optionsFm().FPickerFont, main.FDisplayFont);
+    QCOMPARE(program->optionsFm().FPickerColor, main.FBackColor);
 }
 
 void TestDialogs::picksActAtOnceAndCancelKeepsThem() {
     const auto program = StartedProgram();
     TMainFm &main = program->MainFm;
-    TOptionsFm &options = program->OptionsFm();
+    TOptionsFm &options = program->optionsFm();
     TFont red = main.FDisplayFont;
     red.Color = clRed;
     options.PickFont = [&](const TFont &) { return red; };
@@ -480,20 +480,20 @@ void TestDialogs::cancelledPicksChangeNothing() {
     TMainFm &main = program->MainFm;
     const TFont font = main.FDisplayFont;
     const TColor color = main.FBackColor;
-    program->OptionsFm().PickFont = [](const TFont &) { return std::nullopt; };
-    program->OptionsFm().PickColor = [](TColor) { return std::nullopt; };
+    program->optionsFm().PickFont = [](const TFont &) { return std::nullopt; };
+    program->optionsFm().PickColor = [](TColor) { return std::nullopt; };
     main.Options1Click();
-    program->OptionsFm().BitBtn3Click();
-    program->OptionsFm().BitBtn4Click();
+    program->optionsFm().BitBtn3Click();
+    program->optionsFm().BitBtn4Click();
     QCOMPARE(main.FDisplayFont, font);
     QCOMPARE(main.FBackColor, color);
-    QCOMPARE(program->OptionsFm().FPickerFont, font);
+    QCOMPARE(program->optionsFm().FPickerFont, font);
 }
 
 void TestDialogs::optionsOkLaysOutThePicks() {
     const auto program = StartedProgram();
     TMainFm &main = program->MainFm;
-    TOptionsFm &options = program->OptionsFm();
+    TOptionsFm &options = program->optionsFm();
     TFont large = main.FDisplayFont;
     large.SetHeight(-40);
     options.PickFont = [&](const TFont &) { return large; };
@@ -504,7 +504,7 @@ void TestDialogs::optionsOkLaysOutThePicks() {
     Tick(main, 2);
     options.BitBtn1->click();
     QVERIFY(!options.isVisible());
-    QCOMPARE(main.Panel1->Color(), TColor(0x804000));
+    QCOMPARE(main.Panel1->color(), TColor(0x804000));
     QCOMPARE(main.Label1->font().pixelSize(), 40);
     QCOMPARE(main.Label1->text(), QStringLiteral(" 00:00:06 "));
     QCOMPARE(main.FLanguage, QStringLiteral("简体中文"));
@@ -523,7 +523,7 @@ void TestDialogs::confirmedDialogsSaveAtOnce() {
     PickTimeAndConfirm(*program, QTime(0, 1, 30));
     QVERIFY(saved().contains("SetTime=00:01:30"));
 
-    TOptionsFm &options = program->OptionsFm();
+    TOptionsFm &options = program->optionsFm();
     options.PickColor = [](TColor) { return TColor(0x804000); };
     program->MainFm.Options1Click();
     options.BitBtn4Click();
@@ -597,7 +597,7 @@ void TestDialogs::aWholeTimeTypedOverTheSelectionSetsIt() {
     QFETCH(QTime, time);
     const auto program = StartedProgram();
     program->MainFm.N1Click();
-    TTimePicker *picker = program->SetTimeFm().DateTimePicker1;
+    TTimePicker *picker = program->setTimeFm().DateTimePicker1;
     QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
     for (const QString &piece : typed.split(QStringLiteral("\\b"))) {
         if (piece.data() != typed.data() && !typed.startsWith(piece))
@@ -606,7 +606,7 @@ void TestDialogs::aWholeTimeTypedOverTheSelectionSetsIt() {
     }
     QCOMPARE(picker->time(), time);
     QTest::keyClick(picker, Qt::Key_Return);
-    QVERIFY(!program->SetTimeFm().isVisible());
+    QVERIFY(!program->setTimeFm().isVisible());
     QCOMPARE(program->MainFm.FCountdown.FSetTime, OnAnchorDay(time.msecsSinceStartOfDay() / 1000));
 }
 

@@ -86,8 +86,8 @@ void TestLanguages::aFirstRunSpeaksTheSystemLanguage() {
     QLocale::setDefault(QLocale(system));
     const auto folder = ProfileFolder(config);
     Program program(folder->path());
-    QCOMPARE(program.MainFm().FLanguage, language);
-    program.MainFm().SaveConfig(); // the pick is kept: the system's language may change later
+    QCOMPARE(program.mainFm().FLanguage, language);
+    program.mainFm().SaveConfig(); // the pick is kept: the system's language may change later
     QFile saved(folder->filePath(QStringLiteral("config.ini")));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("Select=") + language));
@@ -96,12 +96,12 @@ void TestLanguages::aFirstRunSpeaksTheSystemLanguage() {
 void TestLanguages::rightToLeftTextsMirrorTheWindows() {
     const auto folder = ProfileFolder();
     Program program(folder->path());
-    TMainFm &main = program.MainFm();
+    TMainFm &main = program.mainFm();
     main.FLanguage = Arabic;
     main.show();
     QCOMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
     main.Options1Click();
-    TOptionsFm &options = program.OptionsFm();
+    TOptionsFm &options = program.optionsFm();
     const int width = options.width();
     // The captions start at one place on the right; the controls stand to their left.
     for (const QLabel *label : {options.Label1, options.Label2, options.Label3})
@@ -112,7 +112,7 @@ void TestLanguages::rightToLeftTextsMirrorTheWindows() {
         if (control->parentWidget() == &options || control->parentWidget() == options.Panel1)
             QVERIFY(QRect(0, 0, width, options.height()).contains(InDialog(control)));
     main.N1Click();
-    TSetTimeFm &setTime = program.SetTimeFm();
+    TSetTimeFm &setTime = program.setTimeFm();
     QVERIFY(InDialog(setTime.Label1).left() > InDialog(setTime.DateTimePicker1).right());
 
     // Back to a left-to-right language, while the dialogs are open.
@@ -126,7 +126,7 @@ void TestLanguages::rightToLeftTextsMirrorTheWindows() {
 void TestLanguages::qtsOwnWordsFollowTheInterfaceLanguage() {
     const auto folder = ProfileFolder();
     Program program(folder->path());
-    TMainFm &main = program.MainFm();
+    TMainFm &main = program.mainFm();
     main.FLanguage = QString::fromUtf8("简体中文");
     main.show();
     const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);

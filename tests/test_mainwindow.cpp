@@ -231,10 +231,10 @@ void TestMainWindow::restartCountsAgainFromTheStartTime() {
 void TestMainWindow::trayHintLagsTheDigitsByOneTick() {
     const auto w = ShownWindow(6);
     Tick(*w);
-    QCOMPARE(w->TrayIcon1->Hint(), QStringLiteral("倒计时还剩： 00:00:06 "));
+    QCOMPARE(w->TrayIcon1->hint(), QStringLiteral("倒计时还剩： 00:00:06 "));
     QCOMPARE(w->Label1->text(), QStringLiteral(" 00:00:06 "));
     Tick(*w);
-    QCOMPARE(w->TrayIcon1->Hint(), QStringLiteral("倒计时还剩： 00:00:06 "));
+    QCOMPARE(w->TrayIcon1->hint(), QStringLiteral("倒计时还剩： 00:00:06 "));
     QCOMPARE(w->Label1->text(), QStringLiteral(" 00:00:05 "));
 }
 
@@ -265,7 +265,7 @@ void TestMainWindow::balloonIsBuiltSecondsBeforeItsAlert() {
     if (Platform::TrayShowsNotices())
         QSKIP("the system shows the tray's notices: no balloon of the program's");
     const auto w = ShownWindow(14);
-    w->TrayIcon1->Show();
+    w->TrayIcon1->show();
     const auto balloon = [] {
         for (QWidget *widget : QApplication::topLevelWidgets())
             if (auto *found = qobject_cast<TrayBalloon *>(widget))
@@ -393,9 +393,9 @@ void TestMainWindow::hiddenWindowKeepsCounting() {
     QVERIFY(!w->isVisible());
     QVERIFY(w->Timer1->isActive());
     Tick(*w);
-    QCOMPARE(w->TrayIcon1->Hint(), QStringLiteral("倒计时还剩： 00:00:10 "));
+    QCOMPARE(w->TrayIcon1->hint(), QStringLiteral("倒计时还剩： 00:00:10 "));
     Tick(*w);
-    QCOMPARE(w->TrayIcon1->Hint(), QStringLiteral("倒计时还剩： 00:00:09 "));
+    QCOMPARE(w->TrayIcon1->hint(), QStringLiteral("倒计时还剩： 00:00:09 "));
 }
 
 // Without a tray a hidden window could not be shown again, so Hide is refused and greyed out.
@@ -437,29 +437,29 @@ void TestMainWindow::aSuspendCountsAsTimeGoneBy() {
     const auto slept = [&now](qint64 seconds) { now += seconds * 1'000'000'000; };
     const auto w = ShownWindow(600);
     QSignalSpy balloons(w->TrayIcon1, &TrayIcon::alertRaised);
-    w->Timer1->UseClock([&now] { return now; });
+    w->Timer1->useClock([&now] { return now; });
     w->N3Click(); // restarted on this clock
     slept(300);
-    w->Timer1->CheckNow();
+    w->Timer1->checkNow();
     QCOMPARE(w->Label1->text(), QStringLiteral(" 00:05:01 ")); // as the 300th tick shows it
     QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(300));
 
     w->N4Click(); // paused, then asleep
     slept(1000);
-    w->Timer1->CheckNow();
+    w->Timer1->checkNow();
     QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(300));
     w->N5Click();
     slept(1);
-    w->Timer1->CheckNow();
+    w->Timer1->checkNow();
     QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(299));
 
     slept(5000); // past zero
-    w->Timer1->CheckNow();
+    w->Timer1->checkNow();
     QCOMPARE(w->Label1->text(), QStringLiteral(" 00:00:00 "));
     QVERIFY(w->FCountdown.FTimeUp);
     QCOMPARE(balloons.count(), 1);
     slept(10);
-    w->Timer1->CheckNow();
+    w->Timer1->checkNow();
     QCOMPARE(balloons.count(), 1); // one alert for one zero
 }
 

@@ -123,13 +123,13 @@ void TestNotification::systemShowsTheNoticeWhereTheTrayHasOne() {
         QSKIP("the tray shows no notices of its own here");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
-    tray.PrepareAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
+    tray.prepareAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
     QSignalSpy alerts(&tray, &TrayIcon::alertRaised);
-    QCOMPARE(tray.RaiseAlert(QStringLiteral("T"), QStringLiteral("x"), 10),
+    QCOMPARE(tray.raiseAlert(QStringLiteral("T"), QStringLiteral("x"), 10),
              TrayIcon::AlertRoute::None);
-    tray.Show();
-    tray.ReadyAlert();
-    QCOMPARE(tray.RaiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+    tray.show();
+    tray.readyAlert();
+    QCOMPARE(tray.raiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
              TrayIcon::AlertRoute::TrayNotice);
     QCOMPARE(alerts.count(), 2);
     QVERIFY(Balloons().isEmpty());
@@ -142,22 +142,22 @@ void TestNotification::noServiceFallsBackToTheBalloon() {
         QSKIP("the system shows the tray's notices");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
-    tray.PrepareAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
+    tray.prepareAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
     QSignalSpy alerts(&tray, &TrayIcon::alertRaised);
     // Before the tray icon exists there is nothing to show a balloon at.
-    QCOMPARE(tray.RaiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+    QCOMPARE(tray.raiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
              TrayIcon::AlertRoute::None);
-    tray.Show();
-    QVERIFY(!tray.Notification().Running());
+    tray.show();
+    QVERIFY(!tray.notification().running());
     // Nothing is built at start; once the alert is near and no service is known to run, the
     // balloon is built and waits, unshown.
     QTest::qWait(0);
     QVERIFY(Balloons().isEmpty());
-    tray.ReadyAlert();
+    tray.readyAlert();
     QTRY_COMPARE_WITH_TIMEOUT(Balloons().size(), 1, 10000);
     TrayBalloon *balloon = Balloons().at(0);
     QVERIFY(!balloon->isVisible());
-    QCOMPARE(tray.RaiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+    QCOMPARE(tray.raiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
              TrayIcon::AlertRoute::Balloon);
     QVERIFY(balloon->isVisible());
     QCOMPARE(Texts(balloon), QStringList({QStringLiteral("T"), QStringLiteral("x")}));
@@ -165,7 +165,7 @@ void TestNotification::noServiceFallsBackToTheBalloon() {
     QCOMPARE(alerts.at(1).at(1).toString(), QStringLiteral("\rx\r\r"));
 
     // Another alert replaces the text of the balloon on screen; a click closes it.
-    QCOMPARE(tray.RaiseAlert(QStringLiteral("T"), QStringLiteral("y\r"), 10),
+    QCOMPARE(tray.raiseAlert(QStringLiteral("T"), QStringLiteral("y\r"), 10),
              TrayIcon::AlertRoute::Balloon);
     QCOMPARE(Balloons(), QList<TrayBalloon *>({balloon}));
     QCOMPARE(Texts(balloon), QStringList({QStringLiteral("T"), QStringLiteral("y")}));
@@ -198,11 +198,11 @@ void TestNotification::aFailedNotificationFallsBackToTheBalloon() {
         QSKIP("runs beside fake_notification_service.py --fault=...");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
-    tray.PrepareAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
-    tray.Show();
-    QTRY_VERIFY_WITH_TIMEOUT(tray.Notification().Running(), 10000);
+    tray.prepareAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
+    tray.show();
+    QTRY_VERIFY_WITH_TIMEOUT(tray.notification().running(), 10000);
     QSignalSpy fellBack(&tray, &TrayIcon::noticeFellBack);
-    QCOMPARE(tray.RaiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+    QCOMPARE(tray.raiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
              TrayIcon::AlertRoute::Notification);
     QTRY_COMPARE_WITH_TIMEOUT(fellBack.count(), 1, DesktopNotification::NoticeDeadlineMs + 5000);
     QCOMPARE(Balloons().size(), 1);
@@ -215,15 +215,15 @@ void TestNotification::aFailedNotificationFallsBackToTheBalloon() {
 void TestNotification::aTooltipOnScreenFollowsTheTimeLeft() {
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
-    tray.SetHint(QStringLiteral("Time left:  00:00:05 "));
+    tray.setHint(QStringLiteral("Time left:  00:00:05 "));
     QWidget other;
     other.show();
     QToolTip::showText(QPoint(100, 100), QStringLiteral("Time left:  00:00:05 "), &other);
     QTRY_VERIFY(QToolTip::isVisible());
-    tray.SetHint(QStringLiteral("Time left:  00:00:04 "));
+    tray.setHint(QStringLiteral("Time left:  00:00:04 "));
     QCOMPARE(QToolTip::text(), QStringLiteral("Time left:  00:00:04 "));
     QToolTip::showText(QPoint(100, 100), QStringLiteral("another window's"), &other);
-    tray.SetHint(QStringLiteral("Time left:  00:00:03 "));
+    tray.setHint(QStringLiteral("Time left:  00:00:03 "));
     QCOMPARE(QToolTip::text(), QStringLiteral("another window's"));
     QToolTip::hideText();
 }
@@ -233,20 +233,20 @@ void TestNotification::serviceGetsTheAlertAndEachReplacesTheLast() {
         QSKIP("runs beside fake_notification_service.py");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
-    tray.PrepareAlert(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10);
-    tray.Show();
-    QTRY_VERIFY_WITH_TIMEOUT(tray.Notification().Running(), 10000);
-    QSignalSpy delivered(&tray.Notification(), &DesktopNotification::delivered);
-    QCOMPARE(tray.RaiseAlert(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10),
+    tray.prepareAlert(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10);
+    tray.show();
+    QTRY_VERIFY_WITH_TIMEOUT(tray.notification().running(), 10000);
+    QSignalSpy delivered(&tray.notification(), &DesktopNotification::delivered);
+    QCOMPARE(tray.raiseAlert(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10),
              TrayIcon::AlertRoute::Notification);
     QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 1, 10000);
-    const quint32 first = tray.Notification().LastId();
+    const quint32 first = tray.notification().lastId();
     QVERIFY(first != 0);
-    QCOMPARE(tray.RaiseAlert(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10),
+    QCOMPARE(tray.raiseAlert(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10),
              TrayIcon::AlertRoute::Notification);
     QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 2, 10000);
     // The service answers a replacement with the id it replaced.
-    QCOMPARE(tray.Notification().LastId(), first);
+    QCOMPARE(tray.notification().lastId(), first);
 }
 
 void TestNotification::trayMenuOpensAtTheIcon_data() {
@@ -270,10 +270,10 @@ void TestNotification::hiddenWindowComesBackWhenTheTrayGoes() {
         &window, [&tray] { return tray; }, [&window] { window.show(); }, 50);
     window.show();
     tray = false;
-    QVERIFY(!keeper->CheckNow()); // shown: nothing to do
+    QVERIFY(!keeper->checkNow()); // shown: nothing to do
     tray = true;
     window.hide();
-    QVERIFY(!keeper->CheckNow()); // the tray can bring it back
+    QVERIFY(!keeper->checkNow()); // the tray can bring it back
     tray = false;
     QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
 }

@@ -37,7 +37,7 @@ void TestSecondTicker::anHourOfLateTicksCountsAnHour() {
     for (qint64 second = 1; second <= 3600; ++second) {
         random = random * 1103515245u + 12345u;
         now = start + second * Second + (lateness ? qint64(random % quint64(lateness)) : 0);
-        ticker.CheckNow();
+        ticker.checkNow();
         while (!ticks.isEmpty())
             counted += ticks.takeFirst().at(0).toLongLong();
         // Never ahead, never behind: the count is the whole seconds gone by.
@@ -52,9 +52,9 @@ void TestSecondTicker::secondsSleptThroughComeAtOnce() {
     QSignalSpy ticks(&ticker, &SecondTicker::timeout);
     ticker.start();
     now = 2 * Second;
-    ticker.CheckNow();
+    ticker.checkNow();
     now += 3600 * Second + Second / 2; // an hour's suspend
-    ticker.CheckNow();
+    ticker.checkNow();
     QCOMPARE(ticks.count(), 2);
     QCOMPARE(ticks.at(0).at(0).toLongLong(), 2);
     QCOMPARE(ticks.at(1).at(0).toLongLong(), 3600);

@@ -18,7 +18,7 @@ const QRect MonitorA(0, 0, 1280, 800), MonitorB(1280, 0, 1024, 768);
 struct TProgram {
     QTemporaryDir Folder;
     Program Wiring{Folder.path()};
-    TMainFm &MainFm = Wiring.MainFm();
+    TMainFm &MainFm = Wiring.mainFm();
 };
 
 } // namespace
@@ -120,8 +120,8 @@ void TestTwoMonitors::dialogsOpenWholeOnTheTimersMonitorEveryTime() {
     for (const auto &[corner, monitor] : corners) {
         window.move(corner);
         options ? window.Options1Click() : window.N1Click();
-        QDialog *dialog = options ? static_cast<QDialog *>(&program.Wiring.OptionsFm())
-                                  : &program.Wiring.SetTimeFm();
+        QDialog *dialog = options ? static_cast<QDialog *>(&program.Wiring.optionsFm())
+                                  : &program.Wiring.setTimeFm();
         QVERIFY(dialog->isVisible());
         QVERIFY2(monitor.contains(dialog->frameGeometry()),
                  qPrintable(QStringLiteral("timer at %1,%2: dialog at %3,%4")
