@@ -524,13 +524,10 @@ void TMainFm::contextMenuEvent(QContextMenuEvent *event) {
 }
 
 void TMainFm::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
-        QContextMenuEvent menu(QContextMenuEvent::Keyboard, rect().center(),
-                               mapToGlobal(rect().center()));
-        contextMenuEvent(&menu);
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)
+        PopupMenu1->popup(mapToGlobal(rect().center()));
+    else
+        QWidget::keyPressEvent(event);
 }
 
 // Dragging the digits moves the window, through the window manager where it can; the right

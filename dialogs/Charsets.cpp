@@ -47,12 +47,14 @@ std::optional<QFontDatabase::WritingSystem> WritingSystemOfCharset(int charset) 
 
 QString CharsetName(int charset) {
     const TCharset *found = FindCharset(charset);
-    if (!found)
-        return QStringLiteral("Character set %1").arg(charset);
-    if (found->Name)
-        return QString::fromLatin1(found->Name);
+    return found ? CharsetName(*found) : QStringLiteral("Character set %1").arg(charset);
+}
+
+QString CharsetName(const TCharset &charset) {
+    if (charset.Name)
+        return QString::fromLatin1(charset.Name);
     // Qt names writing systems in the interface language, where it has its translations.
-    const QString name = QFontDatabase::writingSystemName(*found->WritingSystem);
-    return found->Encoding ? QStringLiteral("%1 (%2)").arg(name, QLatin1String(found->Encoding))
-                           : name;
+    const QString name = QFontDatabase::writingSystemName(*charset.WritingSystem);
+    return charset.Encoding ? QStringLiteral("%1 (%2)").arg(name, QLatin1String(charset.Encoding))
+                            : name;
 }

@@ -24,3 +24,5 @@ std::optional<QFontDatabase::WritingSystem> WritingSystemOfCharset(int charset);
 
 // A name to show for a character set; an unknown number is shown as such and kept.
 QString CharsetName(int charset);
+// The name to show for a known one.
+QString CharsetName(const TCharset &charset);

@@ -194,7 +194,7 @@ void TFontPicker::FillCharsets(int selected) {
         const bool coveredByFace =
             charset.WritingSystem && covered.contains(*charset.WritingSystem);
         if (coveredByFace || charset.Number == selected)
-            CharsetBox->addItem(CharsetName(charset.Number), charset.Number);
+            CharsetBox->addItem(CharsetName(charset), charset.Number);
     }
     if (CharsetBox->findData(selected) < 0)
         CharsetBox->addItem(CharsetName(selected), selected);

@@ -51,6 +51,15 @@ struct TProgram {
     void Open(const QString &name) {
         name == QLatin1String("SetTimeFm") ? MainFm.N1Click() : MainFm.Options1Click();
     }
+    // Opens the dialog and gives `field` the keyboard; null when the dialog never became active.
+    QDialog *OpenWithFocusOn(const QString &name, const QString &field) {
+        Open(name);
+        QDialog *window = Dialog(name);
+        if (!QTest::qWaitForWindowActive(window))
+            return nullptr;
+        window->findChild<QWidget *>(field)->setFocus();
+        return window;
+    }
 };
 
 // After the main window's show sequence: Chinese texts, counting from the start time 00:00:06.
@@ -624,10 +633,7 @@ void TestDialogs::tabRunsLeftToRightEndingCancelThenOk() {
     QFETCH(QString, dialog);
     QFETCH(QStringList, order);
     const auto program = StartedProgram();
-    program->Open(dialog);
-    QDialog *window = program->Dialog(dialog);
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    window->findChild<QWidget *>(order.first())->setFocus();
+    QVERIFY(program->OpenWithFocusOn(dialog, order.first()));
     // Tab steps through the picker's hours, minutes and seconds before it leaves the picker.
     QStringList visited;
     for (int presses = 0; visited.size() < order.size() && presses < 4 * order.size(); ++presses) {
@@ -648,7 +654,9 @@ void TestDialogs::enterIsOkAndEscapeIsCancelFromEachField_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("key");
     for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Escape)}) {
-        const char *keyName = key == Qt::Key_Escape ? "Escape" : "Enter";
+        const char *keyName = key == Qt::Key_Escape  ? "Escape"
+                              : key == Qt::Key_Enter ? "Enter"
+                                                     : "Return";
         QTest::addRow("Set time, picker, %s", keyName) << "SetTimeFm"
                                                        << "DateTimePicker1" << key;
         QTest::addRow("Options, language, %s", keyName) << "OptionsFm"
@@ -665,10 +673,8 @@ void TestDialogs::enterIsOkAndEscapeIsCancelFromEachField() {
     QFETCH(QString, field);
     QFETCH(int, key);
     const auto program = StartedProgram();
-    program->Open(dialog);
-    QDialog *window = program->Dialog(dialog);
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    window->findChild<QWidget *>(field)->setFocus();
+    QDialog *window = program->OpenWithFocusOn(dialog, field);
+    QVERIFY(window);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QVERIFY(!window->isVisible());
     QCOMPARE(window->result(), key == Qt::Key_Escape ? QDialog::Rejected : QDialog::Accepted);
