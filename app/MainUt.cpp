@@ -15,6 +15,7 @@
 #include "app/QtOwnTexts.h"
 #include "app/SecondTicker.h"
 #include "app/TrayIcon.h"
+#include "app/WindowPlacement.h"
 #include "language/LanguageFile.h"
 #include "language/SectionLocale.h"
 #include "settings/Config.h"
@@ -68,15 +69,6 @@ QFont FittingDigitsFont(QFont font, const QSize &room) {
     }
     font.setPixelSize(low);
     return font;
-}
-
-// Every monitor, with the part free of panels (which may stand above the timer and hold the tray
-// icon), the primary first.
-QList<TMonitor> Monitors() {
-    QList<TMonitor> monitors;
-    for (const QScreen *screen : QGuiApplication::screens())
-        monitors.append(TMonitor{screen->geometry(), screen->availableGeometry()});
-    return monitors;
 }
 
 // The screen showing `point`, or the one nearest to it (a point in the dead area beside a smaller
@@ -144,11 +136,8 @@ void TMainFm::CreateComponents() {
     Label1->setFont(digitsFont);
     Label1->installEventFilter(this);
     SetDigitsColor(clYellow);
-
-    m_dragSettle = new QTimer(this);
-    m_dragSettle->setSingleShot(true);
-    m_dragSettle->setInterval(250);
-    connect(m_dragSettle, &QTimer::timeout, this, &TMainFm::DragSettled);
+    m_placement = new WindowPlacement(this, Label1);
+    connect(m_placement, &WindowPlacement::dragEnded, this, &TMainFm::SaveConfig);
 
     Timer1 = new SecondTicker(this);
     // Seconds slept through (a suspend) pass at once, and the tick shows the time left after them.
@@ -238,12 +227,9 @@ void TMainFm::FormCreate(const QString &profileFolder) {
 void TMainFm::FormShow() {
     Guarded([this] {
         ApplyDisplaySettings();
-        KeepSavedPositionVisible(); // before the move: the saved integers may be any at all
-        move(FSavedLeft, FSavedTop);
-        m_chosenPosition = QPoint(FSavedLeft, FSavedTop);
-        // Only the window manager's first answer to the show counts, not a later move by the user.
-        m_placeOnceMore = true;
-        QTimer::singleShot(2000, this, [this] { m_placeOnceMore = false; });
+        const QPoint opened = m_placement->openAt(QPoint(FSavedLeft, FSavedTop));
+        FSavedLeft = opened.x();
+        FSavedTop = opened.y();
         ApplyLanguage(FLanguage);
         if (!m_keepCountAtShow)
             N3Click();
@@ -270,13 +256,7 @@ void TMainFm::ApplyDisplaySettings() {
     Panel1->fitAround(Label1);
     setFixedSize(Panel1->size());
     Label1->setText(FormatDigits(FCountdown.FSetTime));
-    // Larger digits must not leave the window hanging off its monitor.
-    if (isVisible()) {
-        const QPoint before = pos();
-        KeepOnScreenNow();
-        if (pos() != before)
-            m_chosenPosition = pos();
-    }
+    m_placement->keepOnScreenAfterResize();
 }
 
 void TMainFm::ApplyLanguage(const QString &section) {
@@ -340,16 +320,7 @@ std::optional<QString> TMainFm::SystemLanguageSection() const {
 void TMainFm::SaveConfig() {
     if (FConfigPath.isEmpty())
         return;
-    // A drag still settling (Exit chosen right after letting go, the session ending) counts where
-    // the window stands now, kept on the screen.
-    if (m_dragging) {
-        Guarded([this] { KeepOnScreenNow(); });
-        m_chosenPosition = pos();
-    }
-    KeepWindowManagersPlace(); // an exit right after the start
-    // Not x() and y(): a window manager that offsets the window (i3 by its border) would move it
-    // a little at every run that nobody moved it in.
-    const TConfigValues values = SettingsAt(m_chosenPosition);
+    const TConfigValues values = SettingsAt(m_placement->positionToSave());
     // However many ways the end is announced (the session, a signal, Exit), the file is written
     // once; again only if something changed since, as after a log-out that was cancelled. Only
     // what this run changed is written: an edit made by hand or by another copy of the program
@@ -361,16 +332,6 @@ void TMainFm::SaveConfig() {
         m_savedConfig = values; // only once written: a failed save is tried again
         m_fileWritten = true;
     });
-}
-
-// A saved position that would put the window partly or wholly off the screens (a monitor was
-// removed since, a scale changed, a hand edit) opens it whole on the nearest one instead.
-void TMainFm::KeepSavedPositionVisible() {
-    const QPoint placed = KeepOnMonitors(QPoint(FSavedLeft, FSavedTop), size(), Monitors());
-    if (placed == QPoint(FSavedLeft, FSavedTop))
-        return;
-    FSavedLeft = placed.x();
-    FSavedTop = placed.y();
 }
 
 void TMainFm::SetDigitsColor(TColor color) {
@@ -456,10 +417,12 @@ void TMainFm::Timer1Timer() {
     });
 }
 
-// Onto the nearest monitor, whole: a window dropped on a second monitor stays there, one dropped
-// where no monitor shows goes to the closest place that one does.
 void TMainFm::KeepOnScreenNow() {
-    move(KeepOnMonitors(pos(), frameGeometry().size(), Monitors()));
+    m_placement->keepOnScreen();
+}
+
+QPoint TMainFm::ChosenPosition() const {
+    return m_placement->chosenPosition();
 }
 
 void TMainFm::showEvent(QShowEvent *event) {
@@ -489,30 +452,12 @@ bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
             emit firstShown();
         });
     }
-    if (watched != Label1)
-        return QWidget::eventFilter(watched, event);
-
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        Label1MouseDown(static_cast<QMouseEvent *>(event));
-        break;
-    case QEvent::MouseButtonDblClick:
-        // A press soon after the one before comes as a double-click, with no press and no context
-        // menu of its own: it still starts a drag or opens the menu.
+    // A right press soon after the one before comes as a double-click, with no context menu of its
+    // own: it still opens the menu (a left one still drags, see WindowPlacement).
+    if (watched == Label1 && event->type() == QEvent::MouseButtonDblClick) {
         if (const auto *mouse = static_cast<QMouseEvent *>(event);
             mouse->button() == Qt::RightButton)
             PopupMenu1->popup(mouse->globalPosition().toPoint());
-        else
-            Label1MouseDown(mouse);
-        break;
-    case QEvent::MouseMove:
-        Label1MouseMove(static_cast<QMouseEvent *>(event));
-        break;
-    case QEvent::MouseButtonRelease:
-        Label1MouseUp();
-        break;
-    default:
-        break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -528,127 +473,4 @@ void TMainFm::keyPressEvent(QKeyEvent *event) {
         PopupMenu1->popup(mapToGlobal(rect().center()));
     else
         QWidget::keyPressEvent(event);
-}
-
-// Dragging the digits moves the window, through the window manager where it can; the right
-// button is left to the context menu.
-void TMainFm::Label1MouseDown(const QMouseEvent *mouse) {
-    if (mouse->button() == Qt::RightButton)
-        return;
-    // Taken from the event itself: the window manager may have moved the window (above its
-    // taskbar, say, or into its frame) without Qt knowing where it now stands.
-    m_dragOffset = Label1->mapTo(this, mouse->position().toPoint());
-    m_pressedAt = mouse->globalPosition().toPoint();
-    m_pressed = true;
-    if (Platform::DragStartsAtPress())
-        BeginDrag(m_pressedAt);
-}
-
-// A drag begins once the pointer has gone a little way with the button held, where a tap could
-// otherwise leave the window following the pointer (see Platform::DragStartsAtPress).
-void TMainFm::Label1MouseMove(const QMouseEvent *mouse) {
-    const QPoint pointer = mouse->globalPosition().toPoint();
-    if (m_pressed && (mouse->buttons() & Qt::LeftButton) &&
-        (pointer - m_pressedAt).manhattanLength() >= QApplication::startDragDistance())
-        BeginDrag(pointer);
-    if (m_dragging && !m_systemMove)
-        move(pointer - m_dragOffset);
-}
-
-void TMainFm::BeginDrag(QPoint pointer) {
-    m_pressed = false;
-    m_dragging = true;
-    m_placeOnceMore = false;
-    m_placedByWindowManager.reset();
-    m_dragMayGoOn = false;
-    m_pushesLeft = MostPushes;
-    m_systemMove = Platform::StartSystemMove(this, m_dragOffset, pointer);
-    m_dragSettle->start();
-}
-
-// A release ends the program's own move. During the window manager's move Qt may report a release
-// as the move begins, and some window managers keep the real one: the end is judged by DragSettled.
-void TMainFm::Label1MouseUp() {
-    m_pressed = false;
-    if (m_dragging && !m_systemMove)
-        DragSettled();
-}
-
-// While the window moves in a drag, or settles after it, the end waits for it to stand still.
-void TMainFm::moveEvent(QMoveEvent *event) {
-    QWidget::moveEvent(event);
-    if (m_dragMayGoOn && event->spontaneous())
-        m_dragging = true; // a pause in the drag looked like its end
-    if (m_dragging) {
-        m_dragSettle->start();
-    } else if (m_placeOnceMore && event->spontaneous()) {
-        // Some window managers (i3) put a new window a little off the place it asked for, and
-        // honour the same request made again; those that keep windows in their work area answer
-        // it with the same place.
-        m_placeOnceMore = false;
-        if (pos() != m_chosenPosition) {
-            m_placedByWindowManager = pos();
-            move(m_chosenPosition);
-            QTimer::singleShot(500, this, &TMainFm::KeepWindowManagersPlace);
-        }
-    }
-}
-
-// A window manager that keeps a place of its own (mutter: below its top bar, which Qt does not
-// know of with two monitors) answers the second request as the first, or not at all. That place
-// is then where the window stands, and what a save writes.
-void TMainFm::KeepWindowManagersPlace() {
-    if (!m_placedByWindowManager || m_dragging)
-        return;
-    const QPoint standing = StandingNow();
-    // Only a place well away from the one asked for: a window manager's border offset (i3's) is
-    // never taken, even from one too busy to have answered yet.
-    const int away = (standing - m_chosenPosition).manhattanLength();
-    if (standing == *m_placedByWindowManager && away > WindowManagerOffset) {
-        if (pos() != standing)
-            move(standing); // Qt still believed the refused request
-        m_chosenPosition = standing;
-    }
-    m_placedByWindowManager.reset();
-}
-
-// A compositor that still holds the window in its move (the button held, out of the program's
-// sight) refuses the push back onto the screen, and Qt then believes the window stands where it
-// was pushed. Learning where it really stands makes the next settle push again, until the
-// release lets a push through.
-void TMainFm::FollowRefusedMove() {
-    if (const QPoint standing = StandingNow(); standing != pos())
-        move(standing);
-}
-
-// Where the window stands, as the window system says now (Qt hears of some moves late or never).
-QPoint TMainFm::StandingNow() const {
-    return pos() + (Platform::ClientOriginNow(this) - geometry().topLeft());
-}
-
-// The drag ends once the window stands still with no button held: the window is pushed back onto
-// the screen, and once the window manager has answered that push (placing it above its taskbar,
-// say) without moving it off the screen again, that place is kept at once.
-void TMainFm::DragSettled() {
-    if (!m_dragging)
-        return;
-    const bool releaseSeen = !m_systemMove || Platform::SeesReleaseAfterSystemMove();
-    if (releaseSeen && Platform::MouseButtonHeld()) {
-        m_dragSettle->start();
-        return;
-    }
-    if (!releaseSeen)
-        FollowRefusedMove();
-    const QPoint before = pos();
-    Guarded([this] { KeepOnScreenNow(); });
-    if (pos() != before && m_pushesLeft-- > 0) {
-        m_dragSettle->start();
-        return;
-    }
-    m_dragging = false;
-    m_dragMayGoOn = !releaseSeen;
-    m_dragSettle->stop();
-    Platform::StandOnLogicalPixel(this);
-    m_chosenPosition = pos();
-    SaveConfig(); // guards itself
 }

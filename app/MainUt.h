@@ -16,11 +16,9 @@ class BevelPanel;
 class DigitsLabel;
 class QAction;
 class QMenu;
-class QMouseEvent;
 class KeepReachable;
-class QMoveEvent;
-class QTimer;
 class SecondTicker;
+class WindowPlacement;
 
 // The main window: the countdown digits on a coloured panel, borderless and above all others,
 // with the context menu that drives the program and the tray icon that stands in for it.
@@ -77,7 +75,7 @@ public:
     // Pushes the window back onto its screen, as after a drag.
     void KeepOnScreenNow();
     // Where the window stands as the user chose it: the saved position, or where a drag left it.
-    QPoint ChosenPosition() const { return m_chosenPosition; }
+    QPoint ChosenPosition() const;
 
 signals:
     // The window has been on screen for the first time.
@@ -92,7 +90,6 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -103,40 +100,14 @@ private:
     void FormCreate(const QString &profileFolder);
     void FormShow();
     void EndProgram();
-    void KeepSavedPositionVisible();
     std::optional<QString> SystemLanguageSection() const;
     TConfigValues SettingsAt(QPoint position) const;
     void SetDigitsColor(TColor color);
-    void Label1MouseDown(const QMouseEvent *mouse);
-    void Label1MouseMove(const QMouseEvent *mouse);
-    void Label1MouseUp();
-    void BeginDrag(QPoint pointer);
-    void DragSettled();
-    void FollowRefusedMove();
-    QPoint StandingNow() const;
-    void KeepWindowManagersPlace();
 
-    QPoint m_dragOffset;       // where the digits were grabbed, relative to the window
-    QPoint m_pressedAt;        // where the button went down, on the screen
-    bool m_pressed = false;    // the left button is down on the digits, no drag begun yet
-    bool m_dragging = false;   // from the press until the window stands still on the screen
-    bool m_systemMove = false; // the window manager moves the window for this drag
-    // The drag's end was only guessed (the release was not seen): a later move is the same drag.
-    bool m_dragMayGoOn = false;
-    // Checks, once the window stops moving, whether the button is still held: a window manager
-    // that moves the window may never pass the release on.
-    QTimer *m_dragSettle = nullptr;
-    // Pushes back onto the screen that one drag may try: a compositor refuses them while it holds
-    // the window, and one that refused them for ever must not keep the program busy (two minutes).
-    static constexpr int MostPushes = 480;
-    int m_pushesLeft = MostPushes;
+    WindowPlacement *m_placement = nullptr;   // drags, keeps and opens the window where chosen
     KeepReachable *m_keepReachable = nullptr; // shows the hidden window when the tray goes
     bool m_keepCountAtShow = false;           // that show leaves the countdown where it is
-    QPoint m_chosenPosition; // what SaveConfig writes: the window manager's own offsets never count
-    bool m_onScreen = false; // the window has been on screen
-    bool m_placeOnceMore = false; // shown: asked for its place again if the window manager moves it
-    std::optional<QPoint> m_placedByWindowManager; // its own place, when asked once more
-    static constexpr int WindowManagerOffset = 8;  // px: a border's width, not a panel's
-    TConfigValues m_savedConfig;                   // as loaded, then as the last save wrote it
-    bool m_fileWritten = false;                    // a save has gone through in this run
+    bool m_onScreen = false;                  // the window has been on screen
+    TConfigValues m_savedConfig;              // as loaded, then as the last save wrote it
+    bool m_fileWritten = false;               // a save has gone through in this run
 };
