@@ -7,8 +7,6 @@
 
 #include <memory>
 
-class QDBusMessage;
-
 // What one time-up notification says.
 struct TNotice {
     QString AppName;
@@ -60,6 +58,11 @@ signals:
     void serviceKnown();
 
 private:
+    // What the bus of each system does (platform/Notification*.cpp).
+    struct PreparedCall;
+    void watchService(); // asks whether a service runs and follows it; markKnown() once known
+    void buildCall();    // the Notify call for m_notice
+    void callService();  // sends the call built; the answer comes as delivered or failed
     void markKnown();
     void setRunning(bool running);
 
@@ -70,5 +73,5 @@ private:
     bool m_activatable = false; // the bus can start the service
     quint32 m_lastId = 0;
     TNotice m_notice;                     // what m_call says
-    std::unique_ptr<QDBusMessage> m_call; // the Notify call, ready to go
+    std::unique_ptr<PreparedCall> m_call; // the Notify call, ready to go
 };
