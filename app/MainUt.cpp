@@ -14,6 +14,7 @@
 #include "app/QtFont.h"
 #include "app/QtOwnTexts.h"
 #include "app/SecondTicker.h"
+#include "app/TimeUpAlert.h"
 #include "app/TrayIcon.h"
 #include "app/WindowPlacement.h"
 #include "language/LanguageFile.h"
@@ -152,6 +153,7 @@ void TMainFm::CreateComponents() {
             [this](const QPoint &at) { PopupMenu1->popup(Label1->mapToGlobal(at)); });
 
     TrayIcon1 = new TrayIcon(ProgramIcon(), PopupMenu1, this);
+    Alert1 = new TimeUpAlert(TrayIcon1, this);
     m_keepReachable = new KeepReachable(
         this, [this] { return TrayAvailable(); },
         [this] {
@@ -275,7 +277,7 @@ void TMainFm::ApplyLanguage(const QString &section) {
                 FMsg2 = caption.Text;
         }
         ApplyCaptions(this, captions);
-        TrayIcon1->prepareAlert(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
+        Alert1->prepare(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
     });
 }
 
@@ -406,14 +408,14 @@ void TMainFm::Timer1Timer() {
         const TTickResult tick = FCountdown.Tick();
         // The alert goes out before the digits are painted, which would only delay it.
         if (tick.Notify)
-            TrayIcon1->raiseAlert(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
+            Alert1->raise(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
         // The colour before the text: a new colour repaints the whole line, and the new digits
         // join that repaint instead of showing a moment in the old colour.
         const TColor color = FDisplayFont.Color;
         SetDigitsColor(tick.Inverse ? InverseColor(color) : color);
         Label1->setText(tick.Text);
         if (!FCountdown.FTimeUp && SecondsAfterAnchor(FCountdown.FRemaining) < AlertLeadSeconds)
-            TrayIcon1->readyAlert();
+            Alert1->getReady();
     });
 }
 

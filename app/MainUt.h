@@ -18,6 +18,7 @@ class QAction;
 class QMenu;
 class KeepReachable;
 class SecondTicker;
+class TimeUpAlert;
 class WindowPlacement;
 
 // The main window: the countdown digits on a coloured panel, borderless and above all others,
@@ -39,6 +40,7 @@ public:
             *N14 = nullptr, *N12 = nullptr, *N13 = nullptr, *N7 = nullptr, *Options1 = nullptr,
             *N6 = nullptr, *N16 = nullptr;
     TrayIcon *TrayIcon1 = nullptr;
+    TimeUpAlert *Alert1 = nullptr; // the time-up notice, by the way the desktop offers
 
     // State
     TCountdown FCountdown;

@@ -4,6 +4,7 @@
 #include "app/MainUt.h"
 #include "app/QtColor.h"
 #include "app/SecondTicker.h"
+#include "app/TimeUpAlert.h"
 #include "app/TrayIcon.h"
 #include "dialogs/Charsets.h"
 #include "dialogs/FontPicker.h"
@@ -328,7 +329,7 @@ void TestDialogs::setTimeOkCountsFromThePickedTime() {
 
 void TestDialogs::setTimeZeroTimesOutAtTheNextTickOnce() {
     const auto program = StartedProgram();
-    QSignalSpy balloons(program->MainFm.TrayIcon1, &TrayIcon::alertRaised);
+    QSignalSpy balloons(program->MainFm.Alert1, &TimeUpAlert::raised);
     Tick(program->MainFm, 2);
     PickTimeAndConfirm(*program, QTime(0, 0, 0));
     Tick(program->MainFm);

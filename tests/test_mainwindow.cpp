@@ -5,6 +5,7 @@
 #include "app/MainUt.h"
 #include "app/Platform.h"
 #include "app/SecondTicker.h"
+#include "app/TimeUpAlert.h"
 #include "app/TrayBalloon.h"
 #include "app/TrayIcon.h"
 
@@ -246,7 +247,7 @@ void TestMainWindow::initTestCase() {
 
 void TestMainWindow::oneBalloonPerTimeUp() {
     const auto w = ShownWindow(2);
-    QSignalSpy balloons(w->TrayIcon1, &TrayIcon::alertRaised);
+    QSignalSpy balloons(w->Alert1, &TimeUpAlert::raised);
     Tick(*w, 2);
     QCOMPARE(balloons.count(), 0);
     Tick(*w, 5);
@@ -282,7 +283,7 @@ void TestMainWindow::balloonIsBuiltSecondsBeforeItsAlert() {
 
 void TestMainWindow::noTimeAtAllGivesOneBalloonOverRestarts() {
     const auto w = ShownWindow(0);
-    QSignalSpy balloons(w->TrayIcon1, &TrayIcon::alertRaised);
+    QSignalSpy balloons(w->Alert1, &TimeUpAlert::raised);
     Tick(*w);
     QCOMPARE(balloons.count(), 1);
     for (int restart = 0; restart < 2; ++restart) {
@@ -436,7 +437,7 @@ void TestMainWindow::aSuspendCountsAsTimeGoneBy() {
     qint64 now = 0;
     const auto slept = [&now](qint64 seconds) { now += seconds * 1'000'000'000; };
     const auto w = ShownWindow(600);
-    QSignalSpy balloons(w->TrayIcon1, &TrayIcon::alertRaised);
+    QSignalSpy balloons(w->Alert1, &TimeUpAlert::raised);
     w->Timer1->useClock([&now] { return now; });
     w->N3Click(); // restarted on this clock
     slept(300);

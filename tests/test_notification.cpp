@@ -2,6 +2,7 @@
 #include "app/DesktopNotification.h"
 #include "app/KeepReachable.h"
 #include "app/Platform.h"
+#include "app/TimeUpAlert.h"
 #include "app/TrayBalloon.h"
 #include "app/TrayIcon.h"
 #include "values/NoticeText.h"
@@ -123,14 +124,14 @@ void TestNotification::systemShowsTheNoticeWhereTheTrayHasOne() {
         QSKIP("the tray shows no notices of its own here");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
-    tray.prepareAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
-    QSignalSpy alerts(&tray, &TrayIcon::alertRaised);
-    QCOMPARE(tray.raiseAlert(QStringLiteral("T"), QStringLiteral("x"), 10),
-             TrayIcon::AlertRoute::None);
+    TimeUpAlert alert(&tray);
+    alert.prepare(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
+    QSignalSpy alerts(&alert, &TimeUpAlert::raised);
+    QCOMPARE(alert.raise(QStringLiteral("T"), QStringLiteral("x"), 10), TimeUpAlert::Route::None);
     tray.show();
-    tray.readyAlert();
-    QCOMPARE(tray.raiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
-             TrayIcon::AlertRoute::TrayNotice);
+    alert.getReady();
+    QCOMPARE(alert.raise(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+             TimeUpAlert::Route::TrayNotice);
     QCOMPARE(alerts.count(), 2);
     QVERIFY(Balloons().isEmpty());
 }
@@ -142,31 +143,32 @@ void TestNotification::noServiceFallsBackToTheBalloon() {
         QSKIP("the system shows the tray's notices");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
-    tray.prepareAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
-    QSignalSpy alerts(&tray, &TrayIcon::alertRaised);
+    TimeUpAlert alert(&tray);
+    alert.prepare(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
+    QSignalSpy alerts(&alert, &TimeUpAlert::raised);
     // Before the tray icon exists there is nothing to show a balloon at.
-    QCOMPARE(tray.raiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
-             TrayIcon::AlertRoute::None);
+    QCOMPARE(alert.raise(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+             TimeUpAlert::Route::None);
     tray.show();
-    QVERIFY(!tray.notification().running());
+    QVERIFY(!alert.notification().running());
     // Nothing is built at start; once the alert is near and no service is known to run, the
     // balloon is built and waits, unshown.
     QTest::qWait(0);
     QVERIFY(Balloons().isEmpty());
-    tray.readyAlert();
+    alert.getReady();
     QTRY_COMPARE_WITH_TIMEOUT(Balloons().size(), 1, 10000);
     TrayBalloon *balloon = Balloons().at(0);
     QVERIFY(!balloon->isVisible());
-    QCOMPARE(tray.raiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
-             TrayIcon::AlertRoute::Balloon);
+    QCOMPARE(alert.raise(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+             TimeUpAlert::Route::Balloon);
     QVERIFY(balloon->isVisible());
     QCOMPARE(Texts(balloon), QStringList({QStringLiteral("T"), QStringLiteral("x")}));
     QCOMPARE(alerts.count(), 2);
     QCOMPARE(alerts.at(1).at(1).toString(), QStringLiteral("\rx\r\r"));
 
     // Another alert replaces the text of the balloon on screen; a click closes it.
-    QCOMPARE(tray.raiseAlert(QStringLiteral("T"), QStringLiteral("y\r"), 10),
-             TrayIcon::AlertRoute::Balloon);
+    QCOMPARE(alert.raise(QStringLiteral("T"), QStringLiteral("y\r"), 10),
+             TimeUpAlert::Route::Balloon);
     QCOMPARE(Balloons(), QList<TrayBalloon *>({balloon}));
     QCOMPARE(Texts(balloon), QStringList({QStringLiteral("T"), QStringLiteral("y")}));
     QTest::mouseClick(balloon, Qt::LeftButton);
@@ -198,12 +200,13 @@ void TestNotification::aFailedNotificationFallsBackToTheBalloon() {
         QSKIP("runs beside fake_notification_service.py --fault=...");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
-    tray.prepareAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
+    TimeUpAlert alert(&tray);
+    alert.prepare(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
     tray.show();
-    QTRY_VERIFY_WITH_TIMEOUT(tray.notification().running(), 10000);
-    QSignalSpy fellBack(&tray, &TrayIcon::noticeFellBack);
-    QCOMPARE(tray.raiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
-             TrayIcon::AlertRoute::Notification);
+    QTRY_VERIFY_WITH_TIMEOUT(alert.notification().running(), 10000);
+    QSignalSpy fellBack(&alert, &TimeUpAlert::fellBackToBalloon);
+    QCOMPARE(alert.raise(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+             TimeUpAlert::Route::Notification);
     QTRY_COMPARE_WITH_TIMEOUT(fellBack.count(), 1, DesktopNotification::NoticeDeadlineMs + 5000);
     QCOMPARE(Balloons().size(), 1);
     QVERIFY(Balloons().at(0)->isVisible());
@@ -215,6 +218,7 @@ void TestNotification::aFailedNotificationFallsBackToTheBalloon() {
 void TestNotification::aTooltipOnScreenFollowsTheTimeLeft() {
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
+    TimeUpAlert alert(&tray);
     tray.setHint(QStringLiteral("Time left:  00:00:05 "));
     QWidget other;
     other.show();
@@ -233,20 +237,21 @@ void TestNotification::serviceGetsTheAlertAndEachReplacesTheLast() {
         QSKIP("runs beside fake_notification_service.py");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
-    tray.prepareAlert(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10);
+    TimeUpAlert alert(&tray);
+    alert.prepare(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10);
     tray.show();
-    QTRY_VERIFY_WITH_TIMEOUT(tray.notification().running(), 10000);
-    QSignalSpy delivered(&tray.notification(), &DesktopNotification::delivered);
-    QCOMPARE(tray.raiseAlert(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10),
-             TrayIcon::AlertRoute::Notification);
+    QTRY_VERIFY_WITH_TIMEOUT(alert.notification().running(), 10000);
+    QSignalSpy delivered(&alert.notification(), &DesktopNotification::delivered);
+    QCOMPARE(alert.raise(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10),
+             TimeUpAlert::Route::Notification);
     QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 1, 10000);
-    const quint32 first = tray.notification().lastId();
+    const quint32 first = alert.notification().lastId();
     QVERIFY(first != 0);
-    QCOMPARE(tray.raiseAlert(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10),
-             TrayIcon::AlertRoute::Notification);
+    QCOMPARE(alert.raise(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10),
+             TimeUpAlert::Route::Notification);
     QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 2, 10000);
     // The service answers a replacement with the id it replaced.
-    QCOMPARE(tray.notification().lastId(), first);
+    QCOMPARE(alert.notification().lastId(), first);
 }
 
 void TestNotification::trayMenuOpensAtTheIcon_data() {

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "app/DesktopNotification.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class TrayBalloon;
+class TrayIcon;
+
+// How the time-up reaches the user, and what takes over when that way fails: the tray icon's own
+// notice where the system shows one (Windows), else the desktop's notification service where one
+// runs (or the bus would start one and there is no tray), else the program's own balloon at the
+// tray icon; with neither a tray nor a service, nothing goes out and only the digits blink. A
+// notification refused or not answered in time comes up as the balloon. Each alert replaces the
+// one still on screen. Everything the chosen way needs is readied ahead, so that at time-up only
+// the call goes out.
+class TimeUpAlert : public QObject {
+    Q_OBJECT
+public:
+    // How an alert went out.
+    enum class Route { None, Notification, Balloon, TrayNotice };
+
+    // The service is asked about once `tray` shows its icon (after the window's first show).
+    explicit TimeUpAlert(TrayIcon *tray, QObject *parent = nullptr);
+    ~TimeUpAlert() override;
+
+    // The text of the next alert, readied now; it may begin and end with carriage returns, which
+    // no way shows.
+    void prepare(const QString &title, const QString &text, int seconds);
+    // The alert is due within seconds: the balloon, where it is the way, is built now rather than
+    // at start, for its window and the fonts of its text take megabytes.
+    void getReady();
+    // Sends the alert the way the desktop offers now.
+    Route raise(const QString &title, const QString &text, int seconds);
+    DesktopNotification &notification() { return m_notification; }
+
+signals:
+    // An alert was raised, its text as given, whichever way it went out (Route::None included).
+    void raised(const QString &title, const QString &text);
+    // The desktop's notification failed: the program's own balloon came up instead.
+    void fellBackToBalloon();
+
+private:
+    void start();
+    bool useNotification() const;
+    void prepareBalloon(const QString &title, const QString &text);
+    void popupBalloon(const QString &title, const QString &text, int seconds);
+
+    TrayIcon *m_tray;
+    DesktopNotification m_notification;
+    std::unique_ptr<TrayBalloon> m_balloon;
+    QString m_title, m_text; // what the next alert says, once known
+    int m_seconds = 10;
+    struct {
+        QString Title, Text;
+        int Seconds = 10;
+    } m_sent;            // the last alert sent as a notification, for the balloon should it fail
+    bool m_soon = false; // getReady was called
+};
