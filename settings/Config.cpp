@@ -4,36 +4,108 @@
 #include "settings/IniFile.h"
 #include "settings/TextEncoding.h"
 
+#include <QVariant>
+
+#include <vector>
+
 namespace {
-
-// Sections and keys, spelled as stored files have them ("Backgound" included).
-const QString Position = QStringLiteral("Position");
-const QString Font = QStringLiteral("Font");
-const QString Backgound = QStringLiteral("Backgound");
-const QString Time = QStringLiteral("Time");
-const QString Language = QStringLiteral("Language");
-
-// Defaults for missing keys.
-constexpr int DefaultCharset = 134;
-constexpr TColor DefaultFontColor = clYellow;
-constexpr int DefaultHeight = 18;
-constexpr int DefaultSize = 16;
-const QString DefaultSetTime = QStringLiteral("00:00:06");
-const QString DefaultLanguage = QStringLiteral("简体中文");
 
 constexpr int FaceNameBytes = 31;
 
 // No file holds it: ReadString gives it back for a key the file lacks.
 const QString NoKey(QChar(0xFFFF));
 
-TDateTime ReadStartTime(const TIniFile &file) {
-    const QString text = file.ReadString(Time, QStringLiteral("SetTime"), DefaultSetTime);
-    if (const auto parsed = ParseAnchoredTime(text))
-        return *parsed;
-    return *ParseAnchoredTime(DefaultSetTime);
+// One setting as "config.ini" holds it. Load, save, the defaults and what counts as a change all
+// come from the table below: a new setting is a field of TConfigValues and one row here.
+struct TSetting {
+    const char *Section; // spelled as stored files have them ("Backgound" included)
+    const char *Key;
+    // What a missing or unusable key gives: an int for a number, a string for a text. None keeps
+    // the value the load was handed (the font's face: the platform's own).
+    QVariant Default;
+    QVariant (*Get)(const TConfigValues &values);             // the value as the file holds it
+    bool (*Set)(TConfigValues &values, const QVariant &read); // false: unusable, the default then
+    // Whether the value is the same in both; the font's keys compare the whole font, so that they
+    // are written together.
+    bool (*Same)(const TConfigValues &a, const TConfigValues &b) = nullptr;
+};
+
+bool SameFont(const TConfigValues &a, const TConfigValues &b) {
+    return a.Font == b.Font;
+}
+
+// In the order the file has them. The font's size comes after its height, so that the height
+// always follows from the size.
+const std::vector<TSetting> &Settings() {
+    static const std::vector<TSetting> table = {
+        {"Position", "Top", 0, [](const TConfigValues &v) -> QVariant { return v.Top; },
+         [](TConfigValues &v, const QVariant &read) { return v.Top = read.toInt(), true; }},
+        {"Position", "Left", 0, [](const TConfigValues &v) -> QVariant { return v.Left; },
+         [](TConfigValues &v, const QVariant &read) { return v.Left = read.toInt(), true; }},
+        {"Font", "Charset", 134,
+         [](const TConfigValues &v) -> QVariant { return v.Font.Charset & 0xFF; },
+         [](TConfigValues &v, const QVariant &read) {
+             return v.Font.Charset = read.toInt() & 0xFF, true;
+         },
+         SameFont},
+        {"Font", "Color", int(clYellow),
+         [](const TConfigValues &v) -> QVariant { return int(v.Font.Color); },
+         [](TConfigValues &v, const QVariant &read) {
+             return v.Font.Color = TColor(read.toInt()), true;
+         },
+         SameFont},
+        {"Font", "Height", 18, [](const TConfigValues &v) -> QVariant { return v.Font.Height(); },
+         [](TConfigValues &v, const QVariant &read) {
+             return v.Font.SetHeight(read.toInt()), true;
+         },
+         SameFont},
+        {"Font", "Name", QVariant(), [](const TConfigValues &v) -> QVariant { return v.Font.Name; },
+         [](TConfigValues &v, const QVariant &read) {
+             const QString name = CutFaceName(read.toString());
+             if (!name.isEmpty())
+                 v.Font.Name = name;
+             return !name.isEmpty();
+         },
+         SameFont},
+        {"Font", "Size", 16, [](const TConfigValues &v) -> QVariant { return v.Font.Size(); },
+         [](TConfigValues &v, const QVariant &read) { return v.Font.SetSize(read.toInt()), true; },
+         SameFont},
+        {"Backgound", "Color", int(clBlack),
+         [](const TConfigValues &v) -> QVariant { return int(v.BackColor); },
+         [](TConfigValues &v, const QVariant &read) {
+             return v.BackColor = TColor(read.toInt()), true;
+         }},
+        {"Time", "SetTime", QStringLiteral("00:00:06"),
+         [](const TConfigValues &v) -> QVariant { return FormatHms(v.SetTime); },
+         [](TConfigValues &v, const QVariant &read) {
+             const auto parsed = ParseAnchoredTime(read.toString());
+             if (parsed)
+                 v.SetTime = *parsed;
+             return parsed.has_value();
+         }},
+        {"Language", "Select", QStringLiteral("简体中文"),
+         [](const TConfigValues &v) -> QVariant { return v.Language; },
+         [](TConfigValues &v, const QVariant &read) { return v.Language = read.toString(), true; }},
+    };
+    return table;
+}
+
+bool IsText(const TSetting &setting) {
+    return setting.Default.isNull() || setting.Default.typeId() == QMetaType::QString;
+}
+
+bool Same(const TSetting &setting, const TConfigValues &a, const TConfigValues &b) {
+    return setting.Same ? setting.Same(a, b) : setting.Get(a) == setting.Get(b);
 }
 
 } // namespace
+
+bool TConfigValues::operator==(const TConfigValues &other) const {
+    for (const TSetting &setting : Settings())
+        if (!Same(setting, *this, other))
+            return false;
+    return true;
+}
 
 QString CutFaceName(const QString &name) {
     QString cut;
@@ -53,54 +125,35 @@ QString CutFaceName(const QString &name) {
 
 void LoadConfigFile(const QString &path, TConfigValues &values) {
     const TIniFile file(path);
-    values.Top = file.ReadInteger(Position, QStringLiteral("Top"), 0);
-    values.Left = file.ReadInteger(Position, QStringLiteral("Left"), 0);
-
-    TFont &font = values.Font;
-    font.Charset = file.ReadInteger(Font, QStringLiteral("Charset"), DefaultCharset) & 0xFF;
-    font.Color = file.ReadInteger(Font, QStringLiteral("Color"), DefaultFontColor);
-    font.SetHeight(file.ReadInteger(Font, QStringLiteral("Height"), DefaultHeight));
-    const QString name = CutFaceName(file.ReadString(Font, QStringLiteral("Name"), QString()));
-    if (!name.isEmpty())
-        font.Name = name;
-    // Applied after the height, so the height always follows from the size.
-    font.SetSize(file.ReadInteger(Font, QStringLiteral("Size"), DefaultSize));
-
-    values.BackColor = file.ReadInteger(Backgound, QStringLiteral("Color"), clBlack);
-    values.SetTime = ReadStartTime(file);
-    const QString language = file.ReadString(Language, QStringLiteral("Select"), NoKey);
-    values.LanguageChosen = language != NoKey;
-    values.Language = values.LanguageChosen ? language : DefaultLanguage;
+    for (const TSetting &setting : Settings()) {
+        const QString section = QLatin1String(setting.Section), key = QLatin1String(setting.Key);
+        const QVariant read =
+            IsText(setting) ? QVariant(file.ReadString(section, key, setting.Default.toString()))
+                            : QVariant(file.ReadInteger(section, key, setting.Default.toInt()));
+        if (!setting.Set(values, read) && !setting.Default.isNull())
+            setting.Set(values, setting.Default);
+    }
+    // No key at all, not even an empty one, means no language was chosen yet.
+    values.LanguageChosen =
+        file.ReadString(QStringLiteral("Language"), QStringLiteral("Select"), NoKey) != NoKey;
 }
 
 namespace {
 
 void WriteChanged(const QString &path, const TConfigValues &values, const TConfigValues *since) {
     TIniFile file(path);
-    const auto wanted = [&](const QString &section, const char *key, bool changed) {
-        return !since || changed || file.ReadString(section, QLatin1String(key), NoKey) == NoKey;
-    };
-    const auto integer = [&](const QString &section, const char *key, int value, bool changed) {
-        if (wanted(section, key, changed))
-            file.WriteInteger(section, QLatin1String(key), value);
-    };
-    const auto text = [&](const QString &section, const char *key, const QString &value,
-                          bool changed) {
-        if (wanted(section, key, changed))
-            file.WriteString(section, QLatin1String(key), value);
-    };
-    const TConfigValues &before = since ? *since : values;
-    integer(Position, "Top", values.Top, values.Top != before.Top);
-    integer(Position, "Left", values.Left, values.Left != before.Left);
-    const bool font = !(values.Font == before.Font);
-    integer(Font, "Charset", values.Font.Charset & 0xFF, font);
-    integer(Font, "Color", values.Font.Color, font);
-    integer(Font, "Height", values.Font.Height(), font);
-    text(Font, "Name", values.Font.Name, font);
-    integer(Font, "Size", values.Font.Size(), font);
-    integer(Backgound, "Color", values.BackColor, values.BackColor != before.BackColor);
-    text(Time, "SetTime", FormatHms(values.SetTime), values.SetTime != before.SetTime);
-    text(Language, "Select", values.Language, values.Language != before.Language);
+    for (const TSetting &setting : Settings()) {
+        const QString section = QLatin1String(setting.Section), key = QLatin1String(setting.Key);
+        const bool wanted = !since || !Same(setting, values, *since) ||
+                            file.ReadString(section, key, NoKey) == NoKey;
+        if (!wanted)
+            continue;
+        const QVariant value = setting.Get(values);
+        if (IsText(setting))
+            file.WriteString(section, key, value.toString());
+        else
+            file.WriteInteger(section, key, value.toInt());
+    }
     file.UpdateFile();
 }
 

@@ -7,7 +7,8 @@
 
 #include <QString>
 
-// What "config.ini" remembers between runs.
+// What "config.ini" remembers between runs. Each field's key, default and limits are one row of
+// the settings table in Config.cpp, which load, save and comparison follow.
 struct TConfigValues {
     int Top = 0; // window position
     int Left = 0;
@@ -18,11 +19,8 @@ struct TConfigValues {
     // The file named a language ("Select", even empty): no key means none was chosen yet.
     bool LanguageChosen = true;
 
-    bool operator==(const TConfigValues &other) const {
-        return Top == other.Top && Left == other.Left && Font == other.Font &&
-               BackColor == other.BackColor && SetTime == other.SetTime &&
-               Language == other.Language;
-    }
+    // Every setting the same (whether a language was chosen is not one).
+    bool operator==(const TConfigValues &other) const;
 };
 
 // Reads every key over `values`, each with its default when missing. A bad value spoils only its
