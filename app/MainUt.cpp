@@ -98,6 +98,26 @@ TFont NewDefaultFont() {
 
 } // namespace
 
+// The menu, in the order it shows its items: a new item is a row here and its handler (and its
+// texts in "language.ini").
+const QList<TMainFm::TMenuItem> &TMainFm::MenuItems() {
+    static const QList<TMenuItem> items = {
+        {{"N3", "&Restart"}, &TMainFm::N3, &TMainFm::N3Click},
+        {{"N4", "&Pause"}, &TMainFm::N4, &TMainFm::N4Click},
+        {{"N5", "&Resume"}, &TMainFm::N5, &TMainFm::N5Click},
+        {{"N2", nullptr}, &TMainFm::N2, nullptr},
+        {{"N1", "&Set time"}, &TMainFm::N1, &TMainFm::N1Click},
+        {{"N14", nullptr}, &TMainFm::N14, nullptr},
+        {{"N12", "&Show"}, &TMainFm::N12, &TMainFm::N12Click},
+        {{"N13", "&Hide"}, &TMainFm::N13, &TMainFm::N13Click},
+        {{"N7", nullptr}, &TMainFm::N7, nullptr},
+        {{"Options1", "&Options"}, &TMainFm::Options1, &TMainFm::Options1Click},
+        {{"N6", nullptr}, &TMainFm::N6, nullptr},
+        {{"N16", "&Exit"}, &TMainFm::N16, &TMainFm::N16Click},
+    };
+    return items;
+}
+
 TMainFm::TMainFm(const QString &profileFolder, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
     CreateComponents();
@@ -166,31 +186,17 @@ void TMainFm::CreateComponents() {
 
 void TMainFm::CreateMenu() {
     PopupMenu1 = new QMenu(this);
-    // Named like the language file's keys ("MainFm.N3.Caption"), which set their captions.
-    const auto item = [this](const char *name, const QString &caption, void (TMainFm::*handler)()) {
-        QAction *action = PopupMenu1->addAction(caption);
-        action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    // A separator's "-" caption is its kind; Qt would draw the text beside the line.
-    const auto separator = [this](const char *name) {
-        QAction *action = PopupMenu1->addSeparator();
-        action->setObjectName(QLatin1String(name));
-        return action;
-    };
-    N3 = item("N3", QStringLiteral("重新开始"), &TMainFm::N3Click);
-    N4 = item("N4", QStringLiteral("暂停计时"), &TMainFm::N4Click);
-    N5 = item("N5", QStringLiteral("继续计时"), &TMainFm::N5Click);
-    N2 = separator("N2");
-    N1 = item("N1", QStringLiteral("&Set time"), &TMainFm::N1Click);
-    N14 = separator("N14");
-    N12 = item("N12", QStringLiteral("显示界面"), &TMainFm::N12Click);
-    N13 = item("N13", QStringLiteral("隐藏界面"), &TMainFm::N13Click);
-    N7 = separator("N7");
-    Options1 = item("Options1", QStringLiteral("&Options"), &TMainFm::Options1Click);
-    N6 = separator("N6");
-    N16 = item("N16", QStringLiteral("退出程序"), &TMainFm::N16Click);
+    for (const TMenuItem &item : MenuItems()) {
+        // A separator's "-" caption is its kind; Qt would draw the text beside the line.
+        QAction *action = item.Texts.Default
+                              ? PopupMenu1->addAction(QString::fromUtf8(item.Texts.Default))
+                              : PopupMenu1->addSeparator();
+        // Named like the language file's keys ("MainFm.N3.Caption"), which set their captions.
+        action->setObjectName(QLatin1String(item.Texts.Name));
+        if (item.Click)
+            connect(action, &QAction::triggered, this, item.Click);
+        this->*item.Part = action;
+    }
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { N13->setEnabled(TrayAvailable()); });
 }
 
@@ -263,7 +269,10 @@ void TMainFm::ApplyDisplaySettings() {
 
 void TMainFm::ApplyLanguage(const QString &section) {
     Guarded([this, &section] {
-        const QList<TCaption> captions = ReadCaptions(FLanguagePath, section);
+        QList<TMenuCaptionKey> menu;
+        for (const TMenuItem &item : MenuItems())
+            menu.append(item.Texts);
+        const QList<TCaption> captions = ReadCaptions(FLanguagePath, section, menu);
         // Before the captions: the windows lay themselves out once, for both.
         SpeakQtsOwnTextsIn(LocaleOfSection(section));
         QGuiApplication::setLayoutDirection(TextsRunRightToLeft(captions) ? Qt::RightToLeft

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/TrayIcon.h"
+#include "language/LanguageFile.h"
 #include "settings/Config.h"
 #include "settings/ProfileFolder.h"
 #include "values/Countdown.h"
@@ -19,6 +19,7 @@ class QMenu;
 class KeepReachable;
 class SecondTicker;
 class TimeUpAlert;
+class TrayIcon;
 class WindowPlacement;
 
 // The main window: the countdown digits on a coloured panel, borderless and above all others,
@@ -97,6 +98,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // One item of the context menu: its texts as the language file knows them, the part that
+    // holds it and its handler (none for a separator).
+    struct TMenuItem {
+        TMenuCaptionKey Texts;
+        QAction *TMainFm::*Part;
+        void (TMainFm::*Click)();
+    };
+    static const QList<TMenuItem> &MenuItems();
+
     void CreateComponents();
     void CreateMenu();
     void FormCreate(const QString &profileFolder);

@@ -11,26 +11,16 @@ namespace {
 
 struct TCaptionKey {
     const char *Key;
-    const char *Default; // nullptr: a menu separator, not read
+    const char *Default;
 };
 
 // The keys in file order, with the texts used when a key or the whole section is missing:
-// English, except the two messages.
-const TCaptionKey CaptionKeys[] = {
+// English, except the two messages. The menu's keys come from the menu itself (ReadCaptions).
+const TCaptionKey TitleKeys[] = {
     {"Title", "Tarnovel Countdown Timer V1.5"},
     {"MainFm.Caption", "&Countdown timer"},
-    {"MainFm.N3.Caption", "&Restart"},
-    {"MainFm.N4.Caption", "&Pause"},
-    {"MainFm.N5.Caption", "&Resume"},
-    {"MainFm.N2.Caption", nullptr},
-    {"MainFm.N1.Caption", "&Set time"},
-    {"MainFm.N14.Caption", nullptr},
-    {"MainFm.N12.Caption", "&Show"},
-    {"MainFm.N13.Caption", "&Hide"},
-    {"MainFm.N7.Caption", nullptr},
-    {"MainFm.Options1.Caption", "&Options"},
-    {"MainFm.N6.Caption", nullptr},
-    {"MainFm.N16.Caption", "&Exit"},
+};
+const TCaptionKey DialogAndMessageKeys[] = {
     {"OptionsFm.Caption", "Options"},
     {"OptionsFm.Label1.Caption", "Font "},
     {"OptionsFm.Label2.Caption", "Language "},
@@ -71,17 +61,24 @@ void EnsureLanguageFile(const QString &path) {
                                  failure.toStdString());
 }
 
-QList<TCaption> ReadCaptions(const QString &path, const QString &section) {
+QList<TCaption> ReadCaptions(const QString &path, const QString &section,
+                             const QList<TMenuCaptionKey> &menu) {
     const TIniFile file(path);
     QList<TCaption> captions;
-    for (const TCaptionKey &entry : CaptionKeys) {
-        const QString key = QString::fromUtf8(entry.Key);
-        if (!entry.Default)
-            captions.append({key, QStringLiteral("-"), true});
+    const auto read = [&](const QString &key, const QString &fallback) {
+        captions.append({key, file.ReadString(section, key, fallback).left(CaptionLimit)});
+    };
+    for (const TCaptionKey &entry : TitleKeys)
+        read(QString::fromUtf8(entry.Key), QString::fromUtf8(entry.Default));
+    for (const TMenuCaptionKey &item : menu) {
+        const QString key = QStringLiteral("MainFm.%1.Caption").arg(QLatin1String(item.Name));
+        if (item.Default)
+            read(key, QString::fromUtf8(item.Default));
         else
-            captions.append({key, file.ReadString(section, key, QString::fromUtf8(entry.Default))
-                                      .left(CaptionLimit)});
+            captions.append({key, QStringLiteral("-"), true});
     }
+    for (const TCaptionKey &entry : DialogAndMessageKeys)
+        read(QString::fromUtf8(entry.Key), QString::fromUtf8(entry.Default));
     return captions;
 }
 

@@ -35,5 +35,15 @@ void EnsureLanguageFile(const QString &path);
 // The languages the file offers: its section names, in file order.
 QStringList LanguageNames(const QString &path);
 
-// Every text of the section in the file's key order, each with its default when missing.
-QList<TCaption> ReadCaptions(const QString &path, const QString &section);
+// A menu item of the main window as the language file knows it: its object name ("N3" reads
+// "MainFm.N3.Caption") and the text shown when the file has none; a separator has none, and is
+// "-" whatever the file says.
+struct TMenuCaptionKey {
+    const char *Name;
+    const char *Default;
+};
+
+// Every text of the section in the file's key order, the menu's (as the menu lists its items)
+// after the main window's title, each with its default when missing.
+QList<TCaption> ReadCaptions(const QString &path, const QString &section,
+                             const QList<TMenuCaptionKey> &menu = {});

@@ -4,6 +4,7 @@
 #include "app/AppTitle.h"
 #include "app/MainUt.h"
 #include "app/Platform.h"
+#include "app/TrayIcon.h"
 #include "dialogs/OptionsUt.h"
 #include "dialogs/SetTimeUt.h"
 #include "program/ChineseFontCheck.h"

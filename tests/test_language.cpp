@@ -13,6 +13,15 @@
 
 namespace {
 
+// Menu items as the main window hands them over: a separator and two items.
+const QList<TMenuCaptionKey> Menu = {{"N2", nullptr}, {"N3", "&Restart"}, {"N16", "&Exit"}};
+
+// The default file as the program carries it.
+QByteArray EmbeddedBytes() {
+    QFile embedded(EmbeddedLanguagePath());
+    return embedded.open(QIODevice::ReadOnly) ? embedded.readAll() : QByteArray();
+}
+
 // The default file's lines, as a person reads them.
 const char *const ChineseLines[] = {
     "[简体中文]",
@@ -112,7 +121,7 @@ void TestLanguage::writesTheDefaultFileByteForByte() {
     QFile file(Path());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    QCOMPARE(bytes.size(), 1716);
+    QCOMPARE(bytes, EmbeddedBytes());
     QCOMPARE(bytes.left(12), QByteArray::fromHex("5BBCF2CCE5D6D0CEC45D0D0A"));
 
     QList<QByteArray> lines = bytes.split('\n');
@@ -149,14 +158,14 @@ void TestLanguage::replacesAnEmptyFile() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     EnsureLanguageFile(Path());
-    QCOMPARE(QFileInfo(Path()).size(), 1716);
+    QCOMPARE(QFileInfo(Path()).size(), EmbeddedBytes().size());
 }
 
 void TestLanguage::fullDiskLeavesNoFile_data() {
     QTest::addColumn<int>("room"); // bytes a file may have
     QTest::newRow("no room") << 0;
     QTest::newRow("a little room") << 100;
-    QTest::newRow("one byte short") << 1715;
+    QTest::newRow("one byte short") << int(EmbeddedBytes().size() - 1);
 }
 
 // Whole or not at all: never an empty or cut-off language file, which would then be kept for good.
@@ -172,7 +181,7 @@ void TestLanguage::fullDiskLeavesNoFile() {
                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
                 .isEmpty());
     EnsureLanguageFile(Path()); // with room again
-    QCOMPARE(QFileInfo(Path()).size(), 1716);
+    QCOMPARE(QFileInfo(Path()).size(), EmbeddedBytes().size());
 #else
     QTest::qSkip("File size limits are a POSIX feature", __FILE__, __LINE__);
 #endif
@@ -187,7 +196,7 @@ void TestLanguage::unwritableFolderRaises() {
         TLanguageFileError,
         EnsureLanguageFile(blocker.fileName() + QStringLiteral("/language.ini")));
     // The copy inside the program still serves the texts.
-    QCOMPARE(TextOf(ReadCaptions(EmbeddedLanguagePath(), QStringLiteral("简体中文")),
+    QCOMPARE(TextOf(ReadCaptions(EmbeddedLanguagePath(), QStringLiteral("简体中文"), Menu),
                     QStringLiteral("MainFm.N3.Caption")),
              QStringLiteral("重新开始"));
 }
@@ -236,7 +245,7 @@ void TestLanguage::readsEachSection() {
     QFETCH(QString, key);
     QFETCH(QString, text);
     EnsureLanguageFile(Path());
-    QCOMPARE(TextOf(ReadCaptions(Path(), section), key), text);
+    QCOMPARE(TextOf(ReadCaptions(Path(), section, Menu), key), text);
 }
 
 void TestLanguage::separatorsStayWhateverTheFileSays() {
@@ -244,8 +253,8 @@ void TestLanguage::separatorsStayWhateverTheFileSays() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[English]\r\nMainFm.N2.Caption = 'Look at me'\r\nMainFm.N3.Caption = 'Again'\r\n");
     file.close();
-    const QList<TCaption> captions = ReadCaptions(Path(), QStringLiteral("English"));
-    QCOMPARE(captions.size(), 26);
+    const QList<TCaption> captions = ReadCaptions(Path(), QStringLiteral("English"), Menu);
+    QCOMPARE(captions.size(), 14 + Menu.size()); // the titles, the dialogs, the messages, the menu
     int separators = 0;
     for (const TCaption &caption : captions) {
         if (caption.IsSeparator) {
@@ -253,7 +262,7 @@ void TestLanguage::separatorsStayWhateverTheFileSays() {
             QCOMPARE(caption.Text, QStringLiteral("-"));
         }
     }
-    QCOMPARE(separators, 4);
+    QCOMPARE(separators, 1);
     QCOMPARE(TextOf(captions, QStringLiteral("MainFm.N3.Caption")), QStringLiteral("Again"));
 }
 
@@ -267,9 +276,9 @@ void TestLanguage::everyCaptionIsCut() {
                             "OptionsFm.Label1.Caption", "OptionsFm.BitBtn1.Caption", "Msg2"})
         file.write(QByteArray(key) + "=" + huge + "\r\n");
     file.close();
-    for (const TCaption &caption : ReadCaptions(Path(), QStringLiteral("L")))
+    for (const TCaption &caption : ReadCaptions(Path(), QStringLiteral("L"), Menu))
         QVERIFY2(caption.Text.size() <= CaptionLimit, qPrintable(caption.Key));
-    QCOMPARE(TextOf(ReadCaptions(Path(), QStringLiteral("L")), QStringLiteral("Title")),
+    QCOMPARE(TextOf(ReadCaptions(Path(), QStringLiteral("L"), Menu), QStringLiteral("Title")),
              QString(CaptionLimit, u'x'));
 }
 
@@ -278,9 +287,9 @@ void TestLanguage::readsUtf8Files() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QStringLiteral("[日本語]\nMainFm.N3.Caption = 'リスタート'\n").toUtf8());
     file.close();
-    QCOMPARE(
-        TextOf(ReadCaptions(Path(), QStringLiteral("日本語")), QStringLiteral("MainFm.N3.Caption")),
-        QStringLiteral("リスタート"));
+    QCOMPARE(TextOf(ReadCaptions(Path(), QStringLiteral("日本語"), Menu),
+                    QStringLiteral("MainFm.N3.Caption")),
+             QStringLiteral("リスタート"));
 }
 
 // A section added by a UTF-8 editor to the GBK default file: each line is read in its own encoding.
@@ -290,10 +299,10 @@ void TestLanguage::readsAUtf8SectionInAGbkFile() {
     QVERIFY(file.open(QIODevice::Append));
     file.write(QStringLiteral("[Deutsch]\r\nMainFm.N3.Caption = 'Neu starten ä'\r\n").toUtf8());
     file.close();
-    QCOMPARE(TextOf(ReadCaptions(Path(), QStringLiteral("Deutsch")),
+    QCOMPARE(TextOf(ReadCaptions(Path(), QStringLiteral("Deutsch"), Menu),
                     QStringLiteral("MainFm.N3.Caption")),
              QStringLiteral("Neu starten ä"));
-    QCOMPARE(TextOf(ReadCaptions(Path(), QStringLiteral("简体中文")),
+    QCOMPARE(TextOf(ReadCaptions(Path(), QStringLiteral("简体中文"), Menu),
                     QStringLiteral("MainFm.N3.Caption")),
              QStringLiteral("重新开始"));
 }

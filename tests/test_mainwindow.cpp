@@ -8,6 +8,8 @@
 #include "app/TimeUpAlert.h"
 #include "app/TrayBalloon.h"
 #include "app/TrayIcon.h"
+#include "language/LanguageFile.h"
+#include "settings/Gb18030.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -153,29 +156,38 @@ private slots:
     void overlongMessagesAreCut();
 };
 
+// The menu lists its commands in the order every section of the language file lists their
+// captions (the desktop tests find an entry by its caption there), in the default section's words.
 void TestMainWindow::menuHoldsTheCommandsInOrder() {
-    const auto w = NewWindow(0);
+    const auto w = ShownWindow(0);
     const QList<QAction *> expected = {w->N3,  w->N4,  w->N5, w->N2,       w->N1, w->N14,
                                        w->N12, w->N13, w->N7, w->Options1, w->N6, w->N16};
     QCOMPARE(w->PopupMenu1->actions(), expected);
+    QStringList names, captions;
+    for (const QAction *action : w->PopupMenu1->actions()) {
+        names << action->objectName();
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
 
-    const QString separator = QStringLiteral("<separator>");
-    QStringList captions;
-    for (const QAction *action : w->PopupMenu1->actions())
-        captions << (action->isSeparator() ? separator : action->text());
-    const QStringList expectedCaptions = {QStringLiteral("重新开始"),
-                                          QStringLiteral("暂停计时"),
-                                          QStringLiteral("继续计时"),
-                                          separator,
-                                          QStringLiteral("&Set time"),
-                                          separator,
-                                          QStringLiteral("显示界面"),
-                                          QStringLiteral("隐藏界面"),
-                                          separator,
-                                          QStringLiteral("&Options"),
-                                          separator,
-                                          QStringLiteral("退出程序")};
-    QCOMPARE(captions, expectedCaptions);
+    QFile file(EmbeddedLanguagePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QMap<QString, QStringList> namesBySection, captionsBySection;
+    QString section;
+    const QRegularExpression menuKey(QStringLiteral("^MainFm\\.(\\w+)\\.Caption = '(.*)'$"));
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QString text = DecodeGb18030(line.trimmed());
+        if (text.startsWith(QLatin1Char('[')))
+            section = text.mid(1, text.size() - 2);
+        else if (const QRegularExpressionMatch match = menuKey.match(text); match.hasMatch()) {
+            namesBySection[section] << match.captured(1);
+            captionsBySection[section] << match.captured(2);
+        }
+    }
+    QCOMPARE(namesBySection.keys(),
+             QStringList({QStringLiteral("English"), QStringLiteral("简体中文")}));
+    for (const QStringList &inFile : std::as_const(namesBySection))
+        QCOMPARE(inFile, names);
+    QCOMPARE(captions, captionsBySection.value(QStringLiteral("简体中文")));
 }
 
 void TestMainWindow::windowIsABorderlessToolAboveOthers() {
