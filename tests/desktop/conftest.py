@@ -27,6 +27,8 @@ from Xlib import error as xerror
 
 HERE = pathlib.Path(__file__).resolve().parent
 SOURCE = HERE.parent.parent
+# The language file the program carries and writes at a first run.
+DEFAULT_LANGUAGE_FILE = (SOURCE / "resources" / "language.ini").read_bytes()
 DESKTOPS = ["icewm", "openbox", "xfce", "i3", "bare", "gnome", "gnome_appindicator", "kwin"]
 SCREEN = (1280, 800)
 POLL = 0.02
@@ -35,8 +37,23 @@ YELLOW = (255, 255, 0)  # the digits' colour in a fresh profile
 MULTIARCH_LIB = pathlib.Path("/usr/lib") / subprocess.run(
     ["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True, text=True).stdout.strip()
 
-# The window's menu in English: (caption, enabled or not does not matter for the keys).
-MENU_EN = ["&Restart", "&Pause", "&Resume", "&Set time", "&Show", "&Hide", "&Options", "&Exit"]
+MENU_KEY = re.compile(r"^MainFm\.(\w+)\.Caption\s*=\s*'?(.*?)'?\s*$")
+
+
+def menu_sections(data):
+    """The menu's entries in each section of a language file, in the menu's order (a test of the
+    program checks the file lists them so): {section: [(object name, caption)]}, "-" a separator."""
+    sections, current = {}, None
+    for raw in data.split(b"\n"):
+        try:
+            line = raw.rstrip(b"\r").decode("utf-8")
+        except UnicodeDecodeError:  # each line in its own encoding, as the program reads them
+            line = raw.rstrip(b"\r").decode("gb18030")
+        if line.startswith("[") and line.endswith("]"):
+            current = sections.setdefault(line[1:-1], [])
+        elif (found := MENU_KEY.match(line)) and current is not None:
+            current.append(found.groups())
+    return sections
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1276,19 +1293,26 @@ class App:
         self.desk.click(cx, cy, 3)
         return self.wait_menu()
 
-    def pick(self, caption):
-        """Chooses the open menu's entry with this caption (English texts) by its mnemonic."""
-        if caption == "Exit":  # the last entry, in any language: Up from no entry reaches it
+    def pick(self, entry):
+        """Chooses the open menu's entry named `entry`: its object name ("N16") or its caption in any
+        section of the program's language file ("Exit", "退出程序"). The last entry is Up from none;
+        an entry with a mnemonic of its own takes its letter; any other is counted to with Down,
+        which passes over a disabled entry (Hide without a tray)."""
+        language = self.folder / "language.ini"
+        sections = menu_sections(language.read_bytes() if language.exists() else DEFAULT_LANGUAGE_FILE)
+        items = next(items for items in sections.values()
+                     if any(entry in (name, caption, caption.replace("&", "")) for name, caption in items))
+        entries = [(name, caption) for name, caption in items if caption != "-"]
+        index = next(i for i, (name, caption) in enumerate(entries)
+                     if entry in (name, caption, caption.replace("&", "")))
+        caption = entries[index][1]
+        letters = [c[c.index("&") + 1].lower() if "&" in c else None for _, c in entries]
+        if index == len(entries) - 1:
             self.desk.key("Up", "Return")
-            wait_until(self.no_menu, 5, "the menu closes after choosing Exit")
-            return
-        entry = next(e for e in MENU_EN if e.replace("&", "") == caption)
-        letter = entry[entry.index("&") + 1].lower()
-        clashing = [e for e in MENU_EN if e[e.index("&") + 1].lower() == letter]
-        if len(clashing) == 1:
-            self.desk.key(letter)
+        elif letters[index] and letters.count(letters[index]) == 1:
+            self.desk.key(letters[index])
         else:
-            self.desk.key(*([letter] * (clashing.index(entry) + 1)), "Return")
+            self.desk.key(*["Down"] * (index + 1), "Return")
         wait_until(self.no_menu, 5, f"the menu closes after choosing {caption}")
 
     def menu_pick(self, caption):

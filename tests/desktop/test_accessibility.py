@@ -42,12 +42,12 @@ def test_screen_reader_finds_named_windows_and_controls(desktop, app):
     a.wait_window()
     wait_until(a.drawn, 10, "the digits are drawn")
     a.open_menu()
-    desktop.key(*["Down"] * 4, "Return")  # Set time
+    a.pick("Set time")
     wait_until(lambda: a.dialog("Set time"), 5, "Set time opens")
     icon = a.settled_tray_icon()  # the dialog stands over the digits
     desktop.click(icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2, 1)
     a.wait_menu()
-    desktop.key(*["Down"] * 7, "Return")  # Options
+    a.pick("Options")
     wait_until(lambda: a.dialog("Options"), 5, "Options opens")
 
     def windows_found():

@@ -10,7 +10,7 @@ import time
 
 import pytest
 
-from conftest import YELLOW, colours, config_text, count_colour, ini_value, poll, read_ini, same_image, wait_until
+from conftest import DEFAULT_LANGUAGE_FILE, YELLOW, colours, config_text, count_colour, ini_value, poll, read_ini, same_image, wait_until
 
 pytestmark = pytest.mark.desktops("icewm")
 BLUE = (0, 0, 255)
@@ -56,16 +56,16 @@ def test_window(desktop, app):
     width = min(now.size[0], before.size[0])
     assert same_image(now.crop((0, 0, width, now.size[1])), before.crop((0, 0, width, now.size[1]))), \
         "the taskbar changed when the program started"
-    # Hide from the window's menu (Chinese captions: the sixth entry), Show from the tray's.
+    # Hide from the window's menu (Chinese captions), Show from the tray's.
     a.open_menu()
-    desktop.key(*["Down"] * 6, "Return")
+    a.pick("隐藏界面")
     wait_until(a.hidden, 5, "Hide takes the window off the screen")
     wait_until(a.no_menu, 3, "the menu closes")
     icon = a.settled_tray_icon()
     desktop.click(icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2, 1)
     a.wait_menu()
     desktop.screenshot("tray-menu")
-    desktop.key(*["Down"] * 5, "Return")
+    a.pick("显示界面")
     wait_until(lambda: not a.hidden(), 5, "Show brings the window back")
     assert a.at(0, 0)
     wait_until(lambda: {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR"} <= desktop.x.states(a.main), 5,
@@ -225,7 +225,7 @@ def crlf_lines(path):
 
 def test_settings_first_run(desktop, app):
     a = started(app)
-    assert (a.folder / "language.ini").stat().st_size == 1716
+    assert (a.folder / "language.ini").read_bytes() == DEFAULT_LANGUAGE_FILE
     assert not a.config.exists()
     assert a.exit(5) == 0
     assert crlf_lines(a.config)
@@ -328,7 +328,7 @@ def test_settings_read_only_places(desktop, app, tmp_path):
     b.wait_window()
     wait_until(b.drawn, 10, "the digits are drawn")  # a press before that may find no window yet
     user = base / "home/.config/countdown-timer"
-    assert (user / "language.ini").stat().st_size == 1716
+    assert (user / "language.ini").read_bytes() == DEFAULT_LANGUAGE_FILE
     assert b.title() == "倒计时器"
     b.drag_to(100, 50)
     wait_until(lambda: b.at(100, 50), 5, "dragged to 100,50")
@@ -369,12 +369,9 @@ def menu_picture_then_exit(a):
 def test_language(desktop, app, tmp_path):
     first = started(app, folder=tmp_path / "first")
     lang = first.folder / "language.ini"
+    # The file inside the program, byte for byte (its content is checked by test_language).
     data = lang.read_bytes()
-    assert len(data) == 1716
-    assert data[:12] == bytes.fromhex("5bbcf2cce5d6d0cec45d0d0a")
-    assert data.count(b"\n") == 63 and data.count(b"\r") == 63 and data.count(b"\r\n") == 63
-    lines = data.decode("gbk").split("\r\n")
-    assert lines[0] == "[简体中文]" and lines[27] == "[English]" and lines[53] and not any(lines[54:63])
+    assert data == DEFAULT_LANGUAGE_FILE
     assert first.title() == "倒计时器"
     menu_zh = menu_picture_then_exit(first)
     assert ini_value(first.config, "Language", "Select") == "简体中文"
@@ -468,7 +465,7 @@ def walk(desk, start, profile):
 
     # Set time 00:00:03 from the menu, by keyboard.
     a.open_menu()
-    desk.key(*["Down"] * 4, "Return")
+    a.pick("设定时间")
     wait_until(lambda: focused_dialog(a, "设定时间"), 5, "Set time takes the keyboard")
     desk.xdotool("type", "--delay", "60", "000003")
     desk.key("Return")
@@ -483,7 +480,7 @@ def walk(desk, start, profile):
 
     # Options: a larger font, a colour, English.
     a.open_menu()
-    desk.key(*["Down"] * 7, "Return")
+    a.pick("选项")
     wait_until(lambda: focused_dialog(a, "选项"), 5, "Options takes the keyboard")
     desk.key("Tab", "space")
     # Qt's own words in the interface language (its translations are a recommended package).
