@@ -29,7 +29,12 @@ HERE = pathlib.Path(__file__).resolve().parent
 SOURCE = HERE.parent.parent
 # The language file the program carries and writes at a first run.
 DEFAULT_LANGUAGE_FILE = (SOURCE / "resources" / "language.ini").read_bytes()
-DESKTOPS = ["icewm", "openbox", "xfce", "i3", "bare", "gnome", "gnome_appindicator", "kwin"]
+# Every desktop by name ("NAME_two" and "NAME_150" variants aside), each a subclass of Desktop that
+# names itself (class Xfce(Desktop, kind="xfce", every_test=True)); a new desktop is one subclass,
+# and its name in tests/desktop/CMakeLists.txt.
+KINDS = {}
+# The desktops an unmarked test runs on, in the order their classes are written.
+DESKTOPS = []
 SCREEN = (1280, 800)
 POLL = 0.02
 YELLOW = (255, 255, 0)  # the digits' colour in a fresh profile
@@ -397,6 +402,13 @@ class Desktop:
     keeps_above = True
     wayland = False
 
+    def __init_subclass__(cls, kind=None, every_test=False, **kw):
+        super().__init_subclass__(**kw)
+        if kind:
+            KINDS[kind] = cls
+            if every_test:
+                DESKTOPS.append(kind)
+
     def __init__(self, name, artifacts):
         self.name = name
         self.artifacts = pathlib.Path(artifacts)
@@ -586,6 +598,35 @@ class Desktop:
         return (i["x"], i["y"], i["w"], i["h"]) if i else None
 
     # --- driving
+    # --- the tray and the desktop's own menus (a desktop that differs overrides these)
+    def tray_icon_rect(self, app):
+        """x, y, w, h of the program's tray icon on the screen (XEmbed, in an X tray), or None."""
+        icon = app.tray_icon()
+        return (icon["x"], icon["y"], icon["w"], icon["h"]) if icon else None
+
+    def own_menus(self):
+        """Menus of the desktop itself (a panel's menu for an SNI icon): override-redirect, tall."""
+        out = []
+        for w in self.x.children():
+            i = self.x.info(w)
+            if i and i["viewable"] and i["override"] and i["h"] > 60 and i["w"] > 50 and \
+                    i["w"] < self.width // 2:
+                out.append(i)
+        return out
+
+    def close_own_menus(self):
+        """Closes a menu of the desktop's own that the Escape typed with xdotool did not reach."""
+
+    def take_the_tray_away(self):
+        """Ends whatever holds the tray, as a panel that crashes or is removed."""
+        self.tray_proc.terminate()
+        self.tray_proc.wait(10)
+
+    def within_top_limit(self, y):
+        """Whether a window standing at `y` (screen pixels) after a drag past the top edge is where
+        this desktop keeps it: no limit of its own but the screen."""
+        return True
+
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True,
                               timeout=20)
@@ -649,7 +690,7 @@ class Desktop:
         self.xdotool("mouseup", 1)
 
 
-class IceWM(Desktop):
+class IceWM(Desktop, kind="icewm", every_test=True):
     def start(self):
         super().start()
         prefs = self.dir / "icewm"
@@ -669,7 +710,7 @@ class IceWM(Desktop):
         return len(self.x.children(self.taskpane))
 
 
-class Openbox(Desktop):
+class Openbox(Desktop, kind="openbox", every_test=True):
     has_notification_service = True
     has_tasklist = False
     clamps_moves = False
@@ -713,7 +754,7 @@ XFCE_PANEL = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
-class Xfce(Desktop):
+class Xfce(Desktop, kind="xfce", every_test=True):
     has_notification_service = True
 
     def start(self):
@@ -741,6 +782,9 @@ class Xfce(Desktop):
         b = self._panel_strip()
         return b if colours(b) > 2 and same_image(a, b) else None
 
+    def tray_icon_rect(self, app):
+        return super().tray_icon_rect(app) or self.sni_icon_rect()
+
     def sni_icon_rect(self):
         """The StatusNotifier icon: the systray is the panel's first item, so the first run of
         columns that changed since the panel started (the task list, right of it, may change too)."""
@@ -756,7 +800,7 @@ class Xfce(Desktop):
         return x0, self.height - 40 + box[1], max(x1 - x0, box[3] - box[1]), box[3] - box[1]
 
 
-class I3(Desktop):
+class I3(Desktop, kind="i3", every_test=True):
     has_tasklist = False
 
     def start(self):
@@ -767,6 +811,11 @@ class I3(Desktop):
         self.wm = self.spawn(["i3", "-c", str(conf)], "i3.log")
         wait_until(lambda: self.wm_ready() and self.tray_ready(), 30, "i3 and its bar's tray")
         self.tray_proc = None  # i3's own child, i3bar: tray_pid() finds it
+
+    def take_the_tray_away(self):
+        pid = self.tray_pid()
+        assert pid, "no i3bar"
+        os.kill(pid, signal.SIGTERM)
 
     def tray_pid(self):
         """i3bar: i3 starts it detached, so it is found by its name and this desktop's display."""
@@ -781,7 +830,7 @@ class I3(Desktop):
         return None
 
 
-class Bare(Desktop):
+class Bare(Desktop, kind="bare", every_test=True):
     has_wm = False
     has_tray = False
     has_tasklist = False
@@ -789,7 +838,7 @@ class Bare(Desktop):
     keeps_above = False  # nobody raises a window that asks to stay above
 
 
-class Gnome(Desktop):
+class Gnome(Desktop, kind="gnome", every_test=True):
     """GNOME Shell 43 on Wayland, headless, in its own mount namespace; X clients via XWayland."""
 
     has_tray = False
@@ -970,6 +1019,38 @@ class Gnome(Desktop):
         # scale 2) the window may still stand a step behind the pointer and look settled.
         wait_until(lambda: self.eval("global.display.get_grab_op()") == "0", 5, "the shell ends the move")
 
+    def tray_icon_rect(self, app):
+        """The AppIndicator extension shows icons (SNI or XEmbed) as actors of the top bar."""
+        text = self.eval(
+            "Object.keys(Main.panel.statusArea).filter(k => k.startsWith('appindicator')).map(k => { "
+            "const a = Main.panel.statusArea[k]; const [x, y] = a.get_transformed_position(); "
+            "const [w, h] = a.get_transformed_size(); return [Math.round(x), Math.round(y), Math.round(w), "
+            "Math.round(h)].join(','); }).join(';')")
+        rects = [tuple(int(v) for v in r.split(",")) for r in text.split(";") if r]
+        # Two while the icon of a program that ended a moment ago is still there: a click could
+        # hit that one.
+        return rects[0] if len(rects) == 1 else None
+
+    def own_menus(self):
+        text = self.eval(
+            "Object.keys(Main.panel.statusArea).filter(k => k.startsWith('appindicator')).map(k => "
+            "Main.panel.statusArea[k].menu).filter(m => m && m.isOpen).map(m => { "
+            "const [x, y] = m.actor.get_transformed_position(); const [w, h] = m.actor.get_transformed_size(); "
+            "return [x, y, w, h].map(Math.round).join(','); }).join(';')")
+        return [dict(zip("xywh", map(int, r.split(",")))) for r in text.split(";") if r]
+
+    def close_own_menus(self):
+        if self.own_menus():
+            self.escape_shell_menus()
+
+    def take_the_tray_away(self):
+        """The extension that hosts the tray is turned off."""
+        self.eval("Main.extensionManager.disableExtension('ubuntu-appindicators@ubuntu.com'); 1")
+
+    def within_top_limit(self, y):
+        """mutter keeps a window below its top bar, where it can be grabbed."""
+        return y >= self.workarea()[1]
+
     def escape_shell_menus(self):
         """Escape as the keyboard gives it: to a menu of the shell itself (the tray icon's), which
         xdotool's keys, typed into XWayland, never reach."""
@@ -980,25 +1061,25 @@ class Gnome(Desktop):
                   "Clutter.KEY_Escape, state); 1")
 
 
-class GnomeAppIndicator(Gnome):
+class GnomeAppIndicator(Gnome, kind="gnome_appindicator", every_test=True):
     has_tray = True
     extensions = "'ubuntu-appindicators@ubuntu.com'"
 
 
-class GnomeTwo(Gnome):
+class GnomeTwo(Gnome, kind="gnome_two"):
     """Two monitors, tops aligned; below the smaller B lies an area of no monitor."""
 
     layout = [(0, 0, 1280, 800), (1280, 0, 1024, 768)]
 
 
-class GnomeScale2(Gnome):
+class GnomeScale2(Gnome, kind="gnome_scale2"):
     """One monitor at 200 %: 2560x1600 screen pixels, 1280x800 of Qt's (Xft.dpi 192)."""
 
     layout = [(0, 0, 2560, 1600)]
     scale = 2
 
 
-class Weston(Desktop):
+class Weston(Desktop, kind="weston"):
     """weston, headless, with XWayland; the program runs as an X client there."""
 
     has_tray = False
@@ -1062,9 +1143,6 @@ def _zombie(pid):
         return True
 
 
-KINDS = {"icewm": IceWM, "openbox": Openbox, "xfce": Xfce, "i3": I3, "bare": Bare, "gnome": Gnome,
-         "gnome_appindicator": GnomeAppIndicator, "gnome_two": GnomeTwo, "gnome_scale2": GnomeScale2,
-         "weston": Weston}
 
 
 TWO_MONITORS = [(0, 0, 1280, 800), (1280, 0, 1024, 768)]  # B smaller, its top on A's
@@ -1426,6 +1504,4 @@ class NotifyWatch:
 
 
 # KWin lives in its own file; it builds on the classes above.
-from kwin import Kwin, KwinTwo  # noqa: E402
-
-KINDS.update(kwin=Kwin, kwin_two=KwinTwo)
+import kwin  # noqa: E402,F401

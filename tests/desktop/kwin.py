@@ -77,7 +77,7 @@ class FakePointer:
         assert answer == "ok", f"fake_pointer: {command!r} answered {answer!r}"
 
 
-class Kwin(Desktop):
+class Kwin(Desktop, kind="kwin", every_test=True):
     """kwin_wayland --virtual with XWayland: no panel, so no tray, task list or notifications."""
 
     has_tray = False
@@ -347,7 +347,7 @@ class Kwin(Desktop):
             self.fake.send(f"k {KEYS[k]}")
 
 
-class KwinTwo(Kwin):
+class KwinTwo(Kwin, kind="kwin_two"):
     """The same with two outputs side by side, 1280x800 each."""
 
     layout = [(0, 0, 1280, 800), (1280, 0, 1280, 800)]

@@ -1,11 +1,11 @@
 """What the program must do on every desktop it is tested on (conftest.py lists them).
 
-What differs between desktops is in the desktop fixture's flags (has_tray, has_notification_service,
-has_tasklist, clamps_moves, keeps_above); each test reads them for what to expect.
+What differs between desktops is in the desktop fixture: its flags (has_tray,
+has_notification_service, has_tasklist, clamps_moves, keeps_above), which each test reads for what
+to expect, and its methods (tray_icon_rect, own_menus, close_own_menus, take_the_tray_away,
+within_top_limit), which each desktop's class answers its own way; no test names a desktop.
 """
 
-import os
-import signal
 import time
 
 import pytest
@@ -83,27 +83,6 @@ def test_menu_from_the_digits(desktop, app):
     assert a.exit() == 0
 
 
-def tray_icon_rect(desktop, a):
-    """x, y, w, h of the program's tray icon on the screen, or None."""
-    icon = a.tray_icon()
-    if icon and not desktop.wayland:
-        return icon["x"], icon["y"], icon["w"], icon["h"]
-    if desktop.wayland:
-        # The AppIndicator extension shows icons (SNI or XEmbed) as actors of the top bar.
-        text = desktop.eval(
-            "Object.keys(Main.panel.statusArea).filter(k => k.startsWith('appindicator')).map(k => { "
-            "const a = Main.panel.statusArea[k]; const [x, y] = a.get_transformed_position(); "
-            "const [w, h] = a.get_transformed_size(); return [Math.round(x), Math.round(y), Math.round(w), "
-            "Math.round(h)].join(','); }).join(';')")
-        rects = [tuple(int(v) for v in r.split(",")) for r in text.split(";") if r]
-        # Two while the icon of a program that ended a moment ago is still there: a click could
-        # hit that one.
-        return rects[0] if len(rects) == 1 else None
-    if desktop.name == "xfce":
-        return desktop.sni_icon_rect()
-    return None
-
-
 @pytest.mark.desktops("icewm", "openbox", "xfce", "i3", "gnome_appindicator")
 @pytest.mark.parametrize("button", [1, 3], ids=["left", "right"])
 def test_menu_from_the_tray_at_the_icon(desktop, app, button):
@@ -115,7 +94,7 @@ def test_menu_from_the_tray_at_the_icon(desktop, app, button):
     side = "left" if button == 1 else "right"
 
     def any_menu():
-        return (a.popups() or desktop_menus(desktop) or [None])[0]
+        return (a.popups() or desktop.own_menus() or [None])[0]
 
     menu = poll(any_menu, 10)
     desktop.screenshot(f"tray-menu-{side}-click")
@@ -123,9 +102,8 @@ def test_menu_from_the_tray_at_the_icon(desktop, app, button):
     near = menu["x"] - 60 <= ix + iw and ix <= menu["x"] + menu["w"] + 60 and \
         menu["y"] - 60 <= iy + ih and iy <= menu["y"] + menu["h"] + 60
     desktop.key("Escape")
-    if desktop.wayland and desktop_menus(desktop):
-        desktop.escape_shell_menus()
-    closed = poll(lambda: not a.popups() and not desktop_menus(desktop), 5)
+    desktop.close_own_menus()
+    closed = poll(lambda: not a.popups() and not desktop.own_menus(), 5)
     assert near, f"the menu {menu} is not at the icon {rect}"
     assert closed, "Escape leaves the menu open"
 
@@ -133,27 +111,9 @@ def test_menu_from_the_tray_at_the_icon(desktop, app, button):
 def _steady_icon_rect(desktop, a):
     """The icon's place once it has stopped moving (GNOME's panel slides an icon aside while the
     icon of a program that just ended leaves it)."""
-    first = tray_icon_rect(desktop, a)
+    first = desktop.tray_icon_rect(a)
     time.sleep(0.3)
-    return first if first and first == tray_icon_rect(desktop, a) else None
-
-
-def desktop_menus(desktop):
-    """Menus of the desktop itself (a panel's menu for an SNI icon): override-redirect, tall."""
-    if desktop.wayland:
-        text = desktop.eval(
-            "Object.keys(Main.panel.statusArea).filter(k => k.startsWith('appindicator')).map(k => "
-            "Main.panel.statusArea[k].menu).filter(m => m && m.isOpen).map(m => { "
-            "const [x, y] = m.actor.get_transformed_position(); const [w, h] = m.actor.get_transformed_size(); "
-            "return [x, y, w, h].map(Math.round).join(','); }).join(';')")
-        return [dict(zip("xywh", map(int, r.split(",")))) for r in text.split(";") if r]
-    out = []
-    for w in desktop.x.children():
-        i = desktop.x.info(w)
-        if i and i["viewable"] and i["override"] and i["h"] > 60 and i["w"] > 50 and \
-                i["w"] < desktop.width // 2:
-            out.append(i)
-    return out
+    return first if first and first == desktop.tray_icon_rect(a) else None
 
 
 @pytest.mark.parametrize("edge", ["left", "top", "right", "bottom"])
@@ -171,8 +131,7 @@ def test_drag_past_an_edge_ends_on_screen_and_is_saved(desktop, app, edge):
         if edge == "left":
             return gx <= 5
         if edge == "top":
-            # mutter keeps a window below its top bar, where it can be grabbed
-            return in_qt(desktop, gx, gy)[1] <= 40 and (not desktop.wayland or gy >= desktop.workarea()[1])
+            return in_qt(desktop, gx, gy)[1] <= 40 and desktop.within_top_limit(gy)
         if edge == "right":
             return gx + gw >= desktop.width - 5
         return gy + gh >= desktop.workarea()[1] + desktop.workarea()[3] - 40
@@ -320,19 +279,10 @@ def test_window_shown_when_the_tray_goes_away_while_hidden(fresh_desktop, progra
     (folder / "config.ini").write_bytes(config_text(top=100, left=100))
     a = App(desk, program, folder, "program.log")
     a.wait_window()
-    wait_until(lambda: tray_icon_rect(desk, a), 15, "a tray icon")
+    wait_until(lambda: desk.tray_icon_rect(a), 15, "a tray icon")
     a.menu_pick("Hide")
     wait_until(a.hidden, 5, "Hide takes the window off the screen")
-    tray = getattr(desk, "tray_proc", None)
-    if desk.wayland:  # the extension that hosts the tray is turned off
-        desk.eval("Main.extensionManager.disableExtension('ubuntu-appindicators@ubuntu.com'); 1")
-    elif tray is None:  # i3's bar
-        pid = desk.tray_pid()
-        assert pid, "no i3bar"
-        os.kill(pid, signal.SIGTERM)
-    else:
-        tray.terminate()
-        tray.wait(10)
+    desk.take_the_tray_away()
     shown = poll(lambda: not a.hidden(), 10)
     desk.screenshot("after-the-tray-went-away")
     a.stop()
