@@ -1377,8 +1377,14 @@ class App:
         an entry with a mnemonic of its own takes its letter; any other is counted to with Down,
         which passes over a disabled entry (Hide without a tray)."""
         language = self.folder / "language.ini"
-        sections = menu_sections(language.read_bytes() if language.exists() else DEFAULT_LANGUAGE_FILE)
-        items = next(items for items in sections.values()
+        shipped = menu_sections(DEFAULT_LANGUAGE_FILE)
+        own = menu_sections(language.read_bytes()) if language.exists() else {}
+        # Each section as the program shows it: a caption the section lacks is the default, the
+        # shipped English one; a separator is one whatever the file says.
+        menus = [[(name, caption if caption == "-" else dict(section).get(name, caption))
+                  for name, caption in shipped["English"]]
+                 for section in [*own.values(), *shipped.values()]]
+        items = next(items for items in menus
                      if any(entry in (name, caption, caption.replace("&", "")) for name, caption in items))
         entries = [(name, caption) for name, caption in items if caption != "-"]
         index = next(i for i, (name, caption) in enumerate(entries)
