@@ -346,10 +346,11 @@ void TMainFm::SaveConfig() {
 }
 
 void TMainFm::SetDigitsColor(TColor color) {
-    QPalette colors = Label1->palette();
-    // Set on every tick; only a real change costs a repaint.
-    if (colors.color(QPalette::WindowText) == ToQColor(color))
+    // Set on every tick; only a real change costs a palette and a repaint.
+    if (m_digitsColor == color)
         return;
+    m_digitsColor = color;
+    QPalette colors = Label1->palette();
     colors.setColor(QPalette::WindowText, ToQColor(color));
     Label1->setPalette(colors);
 }

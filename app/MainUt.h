@@ -120,6 +120,7 @@ private:
     KeepReachable *m_keepReachable = nullptr; // shows the hidden window when the tray goes
     bool m_keepCountAtShow = false;           // that show leaves the countdown where it is
     bool m_onScreen = false;                  // the window has been on screen
+    std::optional<TColor> m_digitsColor;      // what the digits' palette holds
     TConfigValues m_savedConfig;              // as loaded, then as the last save wrote it
     bool m_fileWritten = false;               // a save has gone through in this run
 };
