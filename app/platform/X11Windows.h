@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+#include <optional>
+
+class QWidget;
+
+// What only an X server answers about the program's windows (X11Windows.cpp, built where xcb is;
+// X11WindowsNone.cpp elsewhere). Each does nothing, or answers nothing, for a window that is not
+// on an X server (offscreen, Wayland, macOS): the caller then takes Qt's answer.
+namespace X11Windows {
+
+// Adds the skip-taskbar state (EWMH), before the window is mapped and again once it is.
+void KeepOffTaskbar(QWidget *window);
+// Whether a mouse button is held, as the server knows it now.
+std::optional<bool> MouseButtonHeld();
+// Asks the window manager to move `window` with the pointer, the window first catching up with
+// the pointer where the server has it; false when the window manager does not move windows.
+std::optional<bool> StartSystemMove(QWidget *window, QPoint grabbed);
+// Where the window's client area stands, as the server says now, in Qt's pixels.
+std::optional<QPoint> ClientOrigin(const QWidget *window);
+// Puts the window on the device pixel its logical position comes back to at a fractional scale.
+void StandOnLogicalPixel(QWidget *window);
+// Weston's window manager takes a utility window for an unmanaged one: declared normal there.
+void DeclareNormalForWeston(QWidget *window);
+// The window manager's frame (the window's ancestor just below the root), in Qt's pixels.
+std::optional<QRect> Frame(const QWidget *window);
+
+} // namespace X11Windows

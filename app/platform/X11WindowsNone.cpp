@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+// Where there is no X server to ask (macOS): every answer is Qt's.
+#include "app/platform/X11Windows.h"
+
+namespace X11Windows {
+
+void KeepOffTaskbar(QWidget *) {}
+
+std::optional<bool> MouseButtonHeld() {
+    return std::nullopt;
+}
+
+std::optional<bool> StartSystemMove(QWidget *, QPoint) {
+    return std::nullopt;
+}
+
+std::optional<QPoint> ClientOrigin(const QWidget *) {
+    return std::nullopt;
+}
+
+void StandOnLogicalPixel(QWidget *) {}
+
+void DeclareNormalForWeston(QWidget *) {}
+
+std::optional<QRect> Frame(const QWidget *) {
+    return std::nullopt;
+}
+
+} // namespace X11Windows
