@@ -21,6 +21,10 @@ import tempfile
 import threading
 import time
 
+# The menu's entries found by object name, as the desktop tests find them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop"))
+from menu_entries import keys_to  # noqa: E402
+
 PAGE = os.sysconf("SC_PAGE_SIZE")
 # Qt's menu window is typed as a normal window; its tray balloon as a tooltip.
 MENU = ("NORMAL", "POPUP_MENU", "DROPDOWN_MENU")
@@ -297,15 +301,16 @@ class Ours:
                 return geometry
         return None
 
-    def menu(self, item, events):
-        """Opens the window's context menu and takes item `item` (1 Restart, 2 Pause, 3 Resume,
-        6 Hide); returns when the menu's window was unmapped, as the X server saw it."""
+    def menu(self, entry, events):
+        """Opens the window's context menu and takes its entry `entry` (an object name: N3 Restart,
+        N4 Pause, N5 Resume, N13 Hide); returns when the menu's window was unmapped, as the X
+        server saw it."""
         geometry = self.geometry()
         clicked = now()
         xdotool("mousemove", int(geometry["X"]) + 20, int(geometry["Y"]) + 10, "click", "3")
         opened = events.wait_first("map", clicked, now() + 5, pid=self.pid, wtype=MENU)
         sent = now()
-        xdotool("key", *(["Down"] * item), "Return")
+        xdotool("key", *keys_to(entry))
         closed = None
         if opened:
             menu = events.first("map", clicked, pid=self.pid, wtype=MENU, event=True)[1]
@@ -421,7 +426,7 @@ def run(options, work, events, env_with, env_without, notices, desktop_pids, fig
                                       stderr=subprocess.DEVNULL, text=True,
                                       env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
     time.sleep(1)
-    long_restarts = {length: copy.menu(1, events) for length, copy in long_copies}
+    long_restarts = {length: copy.menu("N3", events) for length, copy in long_copies}
 
     # Start-up to the first window mapped: a warm-up run each, then seven, alternating.
     startup = {"ours": [], "peer": []}
@@ -460,7 +465,7 @@ def run(options, work, events, env_with, env_without, notices, desktop_pids, fig
             copy.start()
             events.wait_first("map", now() - 1, now() + 20, pid=copy.pid)
             time.sleep(1.5)
-            restart = copy.menu(1, events)
+            restart = copy.menu("N3", events)
             designed = restart + 3
             events.wait_first("map", designed - 0.5, designed + 3, pid=copy.pid, wtype=BALLOON)
             time.sleep(0.3)
@@ -504,13 +509,13 @@ def run(options, work, events, env_with, env_without, notices, desktop_pids, fig
             hog.kill()
             hog.wait()
 
-    main.menu(2, events)  # Pause
+    main.menu("N4", events)  # Pause
     time.sleep(2)
     paused = counters(main.pid)
     time.sleep(20)
     figures["paused"] = rates(main.pid, paused)
-    main.menu(3, events)  # Resume
-    main.menu(6, events)  # Hide
+    main.menu("N5", events)  # Resume
+    main.menu("N13", events)  # Hide
     time.sleep(2)
     measure("hidden", options.cpu_seconds)
 

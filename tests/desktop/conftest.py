@@ -27,8 +27,7 @@ from Xlib import error as xerror
 
 HERE = pathlib.Path(__file__).resolve().parent
 SOURCE = HERE.parent.parent
-# The language file the program carries and writes at a first run.
-DEFAULT_LANGUAGE_FILE = (SOURCE / "resources" / "language.ini").read_bytes()
+from menu_entries import keys_to  # noqa: E402
 # Every desktop by name ("NAME_two" and "NAME_150" variants aside), each a subclass of Desktop that
 # names itself (class Xfce(Desktop, kind="xfce", every_test=True)); a new desktop is one subclass,
 # and its name in tests/desktop/CMakeLists.txt.
@@ -42,23 +41,6 @@ YELLOW = (255, 255, 0)  # the digits' colour in a fresh profile
 MULTIARCH_LIB = pathlib.Path("/usr/lib") / subprocess.run(
     ["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True, text=True).stdout.strip()
 
-MENU_KEY = re.compile(r"^MainFm\.(\w+)\.Caption\s*=\s*'?(.*?)'?\s*$")
-
-
-def menu_sections(data):
-    """The menu's entries in each section of a language file, in the menu's order (a test of the
-    program checks the file lists them so): {section: [(object name, caption)]}, "-" a separator."""
-    sections, current = {}, None
-    for raw in data.split(b"\n"):
-        try:
-            line = raw.rstrip(b"\r").decode("utf-8")
-        except UnicodeDecodeError:  # each line in its own encoding, as the program reads them
-            line = raw.rstrip(b"\r").decode("gb18030")
-        if line.startswith("[") and line.endswith("]"):
-            current = sections.setdefault(line[1:-1], [])
-        elif (found := MENU_KEY.match(line)) and current is not None:
-            current.append(found.groups())
-    return sections
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1373,31 +1355,10 @@ class App:
 
     def pick(self, entry):
         """Chooses the open menu's entry named `entry`: its object name ("N16") or its caption in any
-        section of the program's language file ("Exit", "退出程序"). The last entry is Up from none;
-        an entry with a mnemonic of its own takes its letter; any other is counted to with Down,
-        which passes over a disabled entry (Hide without a tray)."""
+        section of the program's language file ("Exit", "退出程序"); see menu_entries.keys_to."""
         language = self.folder / "language.ini"
-        shipped = menu_sections(DEFAULT_LANGUAGE_FILE)
-        own = menu_sections(language.read_bytes()) if language.exists() else {}
-        # Each section as the program shows it: a caption the section lacks is the default, the
-        # shipped English one; a separator is one whatever the file says.
-        menus = [[(name, caption if caption == "-" else dict(section).get(name, caption))
-                  for name, caption in shipped["English"]]
-                 for section in [*own.values(), *shipped.values()]]
-        items = next(items for items in menus
-                     if any(entry in (name, caption, caption.replace("&", "")) for name, caption in items))
-        entries = [(name, caption) for name, caption in items if caption != "-"]
-        index = next(i for i, (name, caption) in enumerate(entries)
-                     if entry in (name, caption, caption.replace("&", "")))
-        caption = entries[index][1]
-        letters = [c[c.index("&") + 1].lower() if "&" in c else None for _, c in entries]
-        if index == len(entries) - 1:
-            self.desk.key("Up", "Return")
-        elif letters[index] and letters.count(letters[index]) == 1:
-            self.desk.key(letters[index])
-        else:
-            self.desk.key(*["Down"] * (index + 1), "Return")
-        wait_until(self.no_menu, 5, f"the menu closes after choosing {caption}")
+        self.desk.key(*keys_to(entry, language.read_bytes() if language.exists() else None))
+        wait_until(self.no_menu, 5, f"the menu closes after choosing {entry}")
 
     def menu_pick(self, caption):
         self.open_menu()

@@ -10,7 +10,8 @@ import time
 
 import pytest
 
-from conftest import DEFAULT_LANGUAGE_FILE, YELLOW, colours, config_text, count_colour, ini_value, poll, read_ini, same_image, wait_until
+from conftest import YELLOW, colours, config_text, count_colour, ini_value, poll, read_ini, same_image, wait_until
+from menu_entries import DEFAULT_LANGUAGE_FILE
 
 pytestmark = pytest.mark.desktops("icewm")
 BLUE = (0, 0, 255)

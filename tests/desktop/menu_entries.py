@@ -1,0 +1,51 @@
+"""The keys that choose an entry of the program's open context menu, found by its object name or
+its caption in the language file, for the desktop tests and the benchmark alike."""
+
+import pathlib
+import re
+
+# The language file the program carries and writes at a first run.
+DEFAULT_LANGUAGE_FILE = (pathlib.Path(__file__).resolve().parent.parent.parent / "resources" /
+                         "language.ini").read_bytes()
+
+MENU_KEY = re.compile(r"^MainFm\.(\w+)\.Caption\s*=\s*'?(.*?)'?\s*$")
+
+
+def menu_sections(data):
+    """The menu's entries in each section of a language file, in the menu's order (a test of the
+    program checks the file lists them so): {section: [(object name, caption)]}, "-" a separator."""
+    sections, current = {}, None
+    for raw in data.split(b"\n"):
+        try:
+            line = raw.rstrip(b"\r").decode("utf-8")
+        except UnicodeDecodeError:  # each line in its own encoding, as the program reads them
+            line = raw.rstrip(b"\r").decode("gb18030")
+        if line.startswith("[") and line.endswith("]"):
+            current = sections.setdefault(line[1:-1], [])
+        elif (found := MENU_KEY.match(line)) and current is not None:
+            current.append(found.groups())
+    return sections
+
+
+def keys_to(entry, own_file=None):
+    """The keys that choose `entry` (an object name such as "N16", or a caption of any section of
+    the program's language file `own_file` or of the shipped one, "Exit", "退出程序") in the open
+    menu. The last entry is Up from none; an entry with a mnemonic of its own takes its letter; any
+    other is counted to with Down, which passes over a disabled entry (Hide without a tray)."""
+    shipped = menu_sections(DEFAULT_LANGUAGE_FILE)
+    own = menu_sections(own_file) if own_file is not None else {}
+    # Each section as the program shows it: a caption the section lacks is the default, the
+    # shipped English one; a separator is one whatever the file says.
+    menus = [[(name, caption if caption == "-" else dict(section).get(name, caption))
+              for name, caption in shipped["English"]]
+             for section in [*own.values(), *shipped.values()]]
+    named = [(name, caption) for name, caption in next(
+        items for items in menus
+        if any(entry in (name, caption, caption.replace("&", "")) for name, caption in items)) if caption != "-"]
+    index = next(i for i, (name, caption) in enumerate(named) if entry in (name, caption, caption.replace("&", "")))
+    letters = [c[c.index("&") + 1].lower() if "&" in c else None for _, c in named]
+    if index == len(named) - 1:
+        return ["Up", "Return"]
+    if letters[index] and letters.count(letters[index]) == 1:
+        return [letters[index]]
+    return ["Down"] * (index + 1) + ["Return"]
