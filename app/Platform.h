@@ -66,8 +66,9 @@ QPoint ClientOriginNow(const QWidget *window);
 
 // At a fractional scale (150 %) only some device pixels have a pixel of Qt's own, and a window
 // the window manager left on another one would come back a device pixel off at the next start:
-// it is put on the one its position will bring it back to.
-void StandOnLogicalPixel(QWidget *window);
+// it is put on the one its position will bring it back to. True when it stands there now; false
+// when it was asked to go there, which a compositor still holding the window may refuse.
+bool StandOnLogicalPixel(QWidget *window);
 
 // A window that was shown taking no keyboard (Qt::WindowDoesNotAcceptFocus) may take it from now
 // on, when the user gives it, without being shown again.

@@ -126,6 +126,7 @@ void WindowPlacement::beginDrag(QPoint pointer) {
     m_placedByWindowManager.reset();
     m_dragMayGoOn = false;
     m_pushesLeft = MostPushes;
+    m_pixelTriesLeft = MostPixelTries;
     m_systemMove = Platform::StartSystemMove(m_window, m_dragOffset, pointer);
     m_dragSettle->start();
 }
@@ -208,10 +209,15 @@ void WindowPlacement::dragSettled() {
         m_dragSettle->start();
         return;
     }
+    // A compositor still holding the window (XWayland at 200 %) refuses that move as it refuses a
+    // push: asked again at the next settle, for a few, so that what is saved is where it stands.
+    if (!Platform::StandOnLogicalPixel(m_window) && m_pixelTriesLeft-- > 0) {
+        m_dragSettle->start();
+        return;
+    }
     m_dragging = false;
     m_dragMayGoOn = !releaseSeen;
     m_dragSettle->stop();
-    Platform::StandOnLogicalPixel(m_window);
     m_chosenPosition = m_window->pos();
     emit dragEnded();
 }

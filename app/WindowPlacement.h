@@ -68,6 +68,9 @@ private:
     // the window, and one that refused them for ever must not keep the program busy (two minutes).
     static constexpr int MostPushes = 480;
     int m_pushesLeft = MostPushes;
+    // Requests to stand on the device pixel of its position, a second's worth.
+    static constexpr int MostPixelTries = 4;
+    int m_pixelTriesLeft = MostPixelTries;
     QPoint m_chosenPosition; // what a save writes: the window manager's own offsets never count
     bool m_placeOnceMore =
         false; // opened: asked for its place again if the window manager moves it

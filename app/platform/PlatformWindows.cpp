@@ -44,10 +44,10 @@ QPoint ClientOriginNow(const QWidget *window) {
     return window->geometry().topLeft(); // Windows answers a move at once: Qt's idea is right
 }
 
-void StandOnLogicalPixel(QWidget *window) {
+bool StandOnLogicalPixel(QWidget *window) {
     const QScreen *screen = window->screen();
     if (!screen || !window->windowHandle())
-        return;
+        return true;
     // Qt keeps a screen's origin in device pixels and scales the distance from it.
     const QPoint origin = screen->geometry().topLeft();
     const QPoint wanted =
@@ -57,6 +57,7 @@ void StandOnLogicalPixel(QWidget *window) {
     if (GetWindowRect(handle, &frame) && QPoint(frame.left, frame.top) != wanted)
         SetWindowPos(handle, nullptr, wanted.x(), wanted.y(), 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true; // Windows moves it at once
 }
 
 void AcceptFocusFromNowOn(QWidget *window) {

@@ -81,8 +81,8 @@ QPoint ClientOriginNow(const QWidget *window) {
     return X11Windows::ClientOrigin(window).value_or(window->geometry().topLeft());
 }
 
-void StandOnLogicalPixel(QWidget *window) {
-    X11Windows::StandOnLogicalPixel(window);
+bool StandOnLogicalPixel(QWidget *window) {
+    return X11Windows::StandOnLogicalPixel(window);
 }
 
 void AcceptFocusFromNowOn(QWidget *window) {

@@ -267,11 +267,11 @@ std::optional<QPoint> ClientOrigin(const QWidget *window) {
     return std::nullopt;
 }
 
-void StandOnLogicalPixel(QWidget *window) {
+bool StandOnLogicalPixel(QWidget *window) {
     xcb_connection_t *connection = ConnectionOf(window);
     const QScreen *screen = window->screen();
     if (!connection || !screen)
-        return;
+        return true;
     const QPoint origin = screen->geometry().topLeft();
     const QPoint logical = window->geometry().topLeft();
     const QPoint wanted =
@@ -279,10 +279,11 @@ void StandOnLogicalPixel(QWidget *window) {
     const auto id = xcb_window_t(window->winId());
     const auto now = NativeOriginNow(connection, id);
     if (!now || *now == wanted)
-        return;
+        return true;
     const uint32_t place[] = {uint32_t(wanted.x()), uint32_t(wanted.y())};
     xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
     xcb_flush(connection);
+    return false;
 }
 
 void DeclareNormalForWeston(QWidget *window) {

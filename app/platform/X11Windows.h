@@ -22,8 +22,9 @@ std::optional<bool> MouseButtonHeld();
 std::optional<bool> StartSystemMove(QWidget *window, QPoint grabbed);
 // Where the window's client area stands, as the server says now, in Qt's pixels.
 std::optional<QPoint> ClientOrigin(const QWidget *window);
-// Puts the window on the device pixel its logical position comes back to at a fractional scale.
-void StandOnLogicalPixel(QWidget *window);
+// Puts the window on the device pixel its logical position comes back to at a fractional scale;
+// true when it stands there already (or is on no X server), false when it was asked to go there.
+bool StandOnLogicalPixel(QWidget *window);
 // Weston's window manager takes a utility window for an unmanaged one: declared normal there.
 void DeclareNormalForWeston(QWidget *window);
 // The window manager's frame (the window's ancestor just below the root), in Qt's pixels.

@@ -18,7 +18,9 @@ std::optional<QPoint> ClientOrigin(const QWidget *) {
     return std::nullopt;
 }
 
-void StandOnLogicalPixel(QWidget *) {}
+bool StandOnLogicalPixel(QWidget *) {
+    return true;
+}
 
 void DeclareNormalForWeston(QWidget *) {}
 
