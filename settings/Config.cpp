@@ -34,29 +34,39 @@ bool SameFont(const TConfigValues &a, const TConfigValues &b) {
     return a.Font == b.Font;
 }
 
+// A number kept as it is in a field of its own.
+template <int TConfigValues::*Field> QVariant GetNumber(const TConfigValues &values) {
+    return values.*Field;
+}
+template <int TConfigValues::*Field> bool SetNumber(TConfigValues &values, const QVariant &read) {
+    values.*Field = read.toInt();
+    return true;
+}
+
 // In the order the file has them. The font's size comes after its height, so that the height
 // always follows from the size.
 const std::vector<TSetting> &Settings() {
     static const std::vector<TSetting> table = {
-        {"Position", "Top", 0, [](const TConfigValues &v) -> QVariant { return v.Top; },
-         [](TConfigValues &v, const QVariant &read) { return v.Top = read.toInt(), true; }},
-        {"Position", "Left", 0, [](const TConfigValues &v) -> QVariant { return v.Left; },
-         [](TConfigValues &v, const QVariant &read) { return v.Left = read.toInt(), true; }},
+        {"Position", "Top", 0, GetNumber<&TConfigValues::Top>, SetNumber<&TConfigValues::Top>},
+        {"Position", "Left", 0, GetNumber<&TConfigValues::Left>, SetNumber<&TConfigValues::Left>},
         {"Font", "Charset", 134,
          [](const TConfigValues &v) -> QVariant { return v.Font.Charset & 0xFF; },
          [](TConfigValues &v, const QVariant &read) {
-             return v.Font.Charset = read.toInt() & 0xFF, true;
+             v.Font.Charset = read.toInt() & 0xFF;
+             return true;
          },
          SameFont},
         {"Font", "Color", int(clYellow),
          [](const TConfigValues &v) -> QVariant { return int(v.Font.Color); },
          [](TConfigValues &v, const QVariant &read) {
-             return v.Font.Color = TColor(read.toInt()), true;
+             v.Font.Color = read.toInt();
+             return true;
          },
          SameFont},
         {"Font", "Height", 18, [](const TConfigValues &v) -> QVariant { return v.Font.Height(); },
          [](TConfigValues &v, const QVariant &read) {
-             return v.Font.SetHeight(read.toInt()), true;
+             v.Font.SetHeight(read.toInt());
+             return true;
          },
          SameFont},
         {"Font", "Name", QVariant(), [](const TConfigValues &v) -> QVariant { return v.Font.Name; },
@@ -68,13 +78,13 @@ const std::vector<TSetting> &Settings() {
          },
          SameFont},
         {"Font", "Size", 16, [](const TConfigValues &v) -> QVariant { return v.Font.Size(); },
-         [](TConfigValues &v, const QVariant &read) { return v.Font.SetSize(read.toInt()), true; },
-         SameFont},
-        {"Backgound", "Color", int(clBlack),
-         [](const TConfigValues &v) -> QVariant { return int(v.BackColor); },
          [](TConfigValues &v, const QVariant &read) {
-             return v.BackColor = TColor(read.toInt()), true;
-         }},
+             v.Font.SetSize(read.toInt());
+             return true;
+         },
+         SameFont},
+        {"Backgound", "Color", int(clBlack), GetNumber<&TConfigValues::BackColor>,
+         SetNumber<&TConfigValues::BackColor>},
         {"Time", "SetTime", QStringLiteral("00:00:06"),
          [](const TConfigValues &v) -> QVariant { return FormatHms(v.SetTime); },
          [](TConfigValues &v, const QVariant &read) {
@@ -85,7 +95,10 @@ const std::vector<TSetting> &Settings() {
          }},
         {"Language", "Select", QStringLiteral("简体中文"),
          [](const TConfigValues &v) -> QVariant { return v.Language; },
-         [](TConfigValues &v, const QVariant &read) { return v.Language = read.toString(), true; }},
+         [](TConfigValues &v, const QVariant &read) {
+             v.Language = read.toString();
+             return true;
+         }},
     };
     return table;
 }
