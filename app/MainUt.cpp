@@ -118,6 +118,13 @@ const QList<TMainFm::TMenuItem> &TMainFm::MenuItems() {
     return items;
 }
 
+QList<TMenuCaptionKey> TMainFm::MenuCaptionKeys() {
+    QList<TMenuCaptionKey> keys;
+    for (const TMenuItem &item : MenuItems())
+        keys.append(item.Texts);
+    return keys;
+}
+
 TMainFm::TMainFm(const QString &profileFolder, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
     CreateComponents();
@@ -269,10 +276,7 @@ void TMainFm::ApplyDisplaySettings() {
 
 void TMainFm::ApplyLanguage(const QString &section) {
     Guarded([this, &section] {
-        QList<TMenuCaptionKey> menu;
-        for (const TMenuItem &item : MenuItems())
-            menu.append(item.Texts);
-        const QList<TCaption> captions = ReadCaptions(FLanguagePath, section, menu);
+        const QList<TCaption> captions = ReadCaptions(FLanguagePath, section, MenuCaptionKeys());
         // Before the captions: the windows lay themselves out once, for both.
         SpeakQtsOwnTextsIn(LocaleOfSection(section));
         QGuiApplication::setLayoutDirection(TextsRunRightToLeft(captions) ? Qt::RightToLeft
@@ -331,7 +335,7 @@ std::optional<QString> TMainFm::SystemLanguageSection() const {
 void TMainFm::SaveConfig() {
     if (FConfigPath.isEmpty())
         return;
-    const TConfigValues values = SettingsAt(m_placement->positionToSave());
+    const TConfigValues values = SettingsAt(m_placement->settleForSave());
     // However many ways the end is announced (the session, a signal, Exit), the file is written
     // once; again only if something changed since, as after a log-out that was cancelled. Only
     // what this run changed is written: an edit made by hand or by another copy of the program
@@ -418,7 +422,7 @@ void TMainFm::Timer1Timer() {
         const TTickResult tick = FCountdown.Tick();
         // The alert goes out before the digits are painted, which would only delay it.
         if (tick.Notify)
-            Alert1->raise(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
+            Alert1->raiseAlert(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
         // The colour before the text: a new colour repaints the whole line, and the new digits
         // join that repaint instead of showing a moment in the old colour.
         const TColor color = FDisplayFont.Color;

@@ -75,6 +75,9 @@ public:
     void N16Click();      // Exit
     void Timer1Timer();
 
+    // The menu's items as the language file knows them, in the menu's order.
+    static QList<TMenuCaptionKey> MenuCaptionKeys();
+
     // Pushes the window back onto its screen, as after a drag.
     void KeepOnScreenNow();
     // Where the window stands as the user chose it: the saved position, or where a drag left it.

@@ -16,6 +16,8 @@ TimeUpAlert::TimeUpAlert(TrayIcon *tray, QObject *parent) : QObject(parent), m_t
         if (m_soon)
             getReady();
     });
+    if (tray->isShown())
+        start();
 }
 
 TimeUpAlert::~TimeUpAlert() = default;
@@ -42,7 +44,7 @@ bool TimeUpAlert::useNotification() const {
            (m_notification.activatable() && !(m_tray->isShown() && m_tray->trayAvailable()));
 }
 
-TimeUpAlert::Route TimeUpAlert::raise(const QString &title, const QString &text, int seconds) {
+TimeUpAlert::Route TimeUpAlert::raiseAlert(const QString &title, const QString &text, int seconds) {
     Route route = Route::None;
     if (m_tray->isShown() && Platform::TrayShowsNotices()) {
         m_tray->showNotice(title, text, seconds);
@@ -54,7 +56,7 @@ TimeUpAlert::Route TimeUpAlert::raise(const QString &title, const QString &text,
         popupBalloon(title, text, seconds);
         route = Route::Balloon;
     }
-    emit raised(title, text);
+    emit alertRaised(title, text);
     return route;
 }
 

@@ -35,12 +35,12 @@ public:
     // at start, for its window and the fonts of its text take megabytes.
     void getReady();
     // Sends the alert the way the desktop offers now.
-    Route raise(const QString &title, const QString &text, int seconds);
+    Route raiseAlert(const QString &title, const QString &text, int seconds);
     DesktopNotification &notification() { return m_notification; }
 
 signals:
     // An alert was raised, its text as given, whichever way it went out (Route::None included).
-    void raised(const QString &title, const QString &text);
+    void alertRaised(const QString &title, const QString &text);
     // The desktop's notification failed: the program's own balloon came up instead.
     void fellBackToBalloon();
 

@@ -59,7 +59,7 @@ void WindowPlacement::keepOnScreenAfterResize() {
         m_chosenPosition = m_window->pos();
 }
 
-QPoint WindowPlacement::positionToSave() {
+QPoint WindowPlacement::settleForSave() {
     if (m_dragging) {
         Guarded([this] { keepOnScreen(); });
         m_chosenPosition = m_window->pos();
@@ -141,8 +141,10 @@ void WindowPlacement::released() {
 
 // While the window moves in a drag, or settles after it, the end waits for it to stand still.
 void WindowPlacement::windowMoved(const QMoveEvent *event) {
-    if (m_dragMayGoOn && event->spontaneous())
+    if (m_dragMayGoOn && event->spontaneous() && !m_dragging) {
         m_dragging = true; // a pause in the drag looked like its end
+        m_pixelTriesLeft = MostPixelTries;
+    }
     if (m_dragging) {
         m_dragSettle->start();
     } else if (m_placeOnceMore && event->spontaneous()) {

@@ -30,9 +30,10 @@ public:
     void keepOnScreenAfterResize();
     // Where the window stands as the user chose it: where it opened, or where a drag left it.
     QPoint chosenPosition() const { return m_chosenPosition; }
-    // What a save writes now: a drag still settling (Exit chosen right after letting go, the
-    // session ending) counts where the window stands, kept on the screen.
-    QPoint positionToSave();
+    // Ends a drag still settling (Exit chosen right after letting go, the session ending) where
+    // the window stands, kept on the screen, takes a place the window manager chose at the show,
+    // and returns what a save writes.
+    QPoint settleForSave();
 
 signals:
     // A drag has ended, the window standing where the user left it.

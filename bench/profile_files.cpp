@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Load and save times of large profile files: a 4 MB config.ini and a 7 MB language.ini, the
 // program's own keys last. Prints figures; asserts nothing.
+#include "app/MainUt.h"
 #include "language/LanguageFile.h"
 #include "settings/Config.h"
 #include "settings/IniFile.h"
@@ -97,7 +98,9 @@ int main() {
           Time(freshConfig, [&] { SaveConfigFile(config, moved); }));
 
     Print("language.ini: load one section (ReadCaptions)", languageBytes.size(),
-          Time(freshLanguage, [&] { (void)ReadCaptions(language, QStringLiteral("English")); }));
+          Time(freshLanguage, [&] {
+              (void)ReadCaptions(language, QStringLiteral("English"), TMainFm::MenuCaptionKeys());
+          }));
     QStringList sections;
     Print("language.ini: list sections (ReadSections)", languageBytes.size(),
           Time(freshLanguage, [&] { TIniFile(language).ReadSections(sections); }));

@@ -46,4 +46,4 @@ struct TMenuCaptionKey {
 // Every text of the section in the file's key order, the menu's (as the menu lists its items)
 // after the main window's title, each with its default when missing.
 QList<TCaption> ReadCaptions(const QString &path, const QString &section,
-                             const QList<TMenuCaptionKey> &menu = {});
+                             const QList<TMenuCaptionKey> &menu);

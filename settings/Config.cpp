@@ -92,7 +92,8 @@ const std::vector<TSetting> &Settings() {
              if (parsed)
                  v.SetTime = *parsed;
              return parsed.has_value();
-         }},
+         },
+         [](const TConfigValues &a, const TConfigValues &b) { return a.SetTime == b.SetTime; }},
         {"Language", "Select", QStringLiteral("简体中文"),
          [](const TConfigValues &v) -> QVariant { return v.Language; },
          [](TConfigValues &v, const QVariant &read) {

@@ -329,7 +329,7 @@ void TestDialogs::setTimeOkCountsFromThePickedTime() {
 
 void TestDialogs::setTimeZeroTimesOutAtTheNextTickOnce() {
     const auto program = StartedProgram();
-    QSignalSpy balloons(program->MainFm.Alert1, &TimeUpAlert::raised);
+    QSignalSpy balloons(program->MainFm.Alert1, &TimeUpAlert::alertRaised);
     Tick(program->MainFm, 2);
     PickTimeAndConfirm(*program, QTime(0, 0, 0));
     Tick(program->MainFm);

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -113,6 +114,7 @@ class TestMainWindow : public QObject {
 private slots:
     void initTestCase();
     void menuHoldsTheCommandsInOrder();
+    void menuTextsComeFromTheLanguageFile();
     void windowIsABorderlessToolAboveOthers();
 
     void pauseStopsTheTimerAndFreezesTheTimeLeft();
@@ -190,6 +192,41 @@ void TestMainWindow::menuHoldsTheCommandsInOrder() {
     QCOMPARE(captions, captionsBySection.value(QStringLiteral("简体中文")));
 }
 
+// Each item takes its text from its key in the chosen section, a separator stays one whatever its
+// key says, and an item whose key the file lacks shows what the shipped English section says.
+void TestMainWindow::menuTextsComeFromTheLanguageFile() {
+    const auto w = NewWindow(0);
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("language.ini")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Mine]\r\n");
+    for (const QAction *action : w->PopupMenu1->actions())
+        file.write("MainFm." + action->objectName().toLatin1() + ".Caption = 'my " +
+                   action->objectName().toLatin1() + "'\r\n");
+    file.close();
+    w->FLanguagePath = file.fileName();
+    w->ApplyLanguage(QStringLiteral("Mine"));
+    for (const QAction *action : w->PopupMenu1->actions()) {
+        if (action->isSeparator())
+            continue;
+        QCOMPARE(action->text(), QStringLiteral("my ") + action->objectName());
+    }
+    const QList<QAction *> separators = {w->N2, w->N14, w->N7, w->N6};
+    for (const QAction *separator : separators)
+        QVERIFY(separator->isSeparator());
+
+    w->ApplyLanguage(QStringLiteral("not in the file"));
+    const QList<TCaption> english =
+        ReadCaptions(EmbeddedLanguagePath(), QStringLiteral("English"), TMainFm::MenuCaptionKeys());
+    for (const QAction *action : w->PopupMenu1->actions()) {
+        const QString key = QStringLiteral("MainFm.%1.Caption").arg(action->objectName());
+        const auto shipped = std::find_if(english.begin(), english.end(),
+                                          [&key](const TCaption &c) { return c.Key == key; });
+        QVERIFY2(shipped != english.end(), qPrintable(key));
+        QCOMPARE(action->isSeparator() ? QStringLiteral("-") : action->text(), shipped->Text);
+    }
+}
+
 void TestMainWindow::windowIsABorderlessToolAboveOthers() {
     const auto w = NewWindow(0);
     QCOMPARE(w->windowType(), Qt::Tool);
@@ -259,7 +296,7 @@ void TestMainWindow::initTestCase() {
 
 void TestMainWindow::oneBalloonPerTimeUp() {
     const auto w = ShownWindow(2);
-    QSignalSpy balloons(w->Alert1, &TimeUpAlert::raised);
+    QSignalSpy balloons(w->Alert1, &TimeUpAlert::alertRaised);
     Tick(*w, 2);
     QCOMPARE(balloons.count(), 0);
     Tick(*w, 5);
@@ -295,7 +332,7 @@ void TestMainWindow::balloonIsBuiltSecondsBeforeItsAlert() {
 
 void TestMainWindow::noTimeAtAllGivesOneBalloonOverRestarts() {
     const auto w = ShownWindow(0);
-    QSignalSpy balloons(w->Alert1, &TimeUpAlert::raised);
+    QSignalSpy balloons(w->Alert1, &TimeUpAlert::alertRaised);
     Tick(*w);
     QCOMPARE(balloons.count(), 1);
     for (int restart = 0; restart < 2; ++restart) {
@@ -449,7 +486,7 @@ void TestMainWindow::aSuspendCountsAsTimeGoneBy() {
     qint64 now = 0;
     const auto slept = [&now](qint64 seconds) { now += seconds * 1'000'000'000; };
     const auto w = ShownWindow(600);
-    QSignalSpy balloons(w->Alert1, &TimeUpAlert::raised);
+    QSignalSpy balloons(w->Alert1, &TimeUpAlert::alertRaised);
     w->Timer1->useClock([&now] { return now; });
     w->N3Click(); // restarted on this clock
     slept(300);

@@ -126,11 +126,12 @@ void TestNotification::systemShowsTheNoticeWhereTheTrayHasOne() {
     TrayIcon tray(QIcon(), &menu);
     TimeUpAlert alert(&tray);
     alert.prepare(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
-    QSignalSpy alerts(&alert, &TimeUpAlert::raised);
-    QCOMPARE(alert.raise(QStringLiteral("T"), QStringLiteral("x"), 10), TimeUpAlert::Route::None);
+    QSignalSpy alerts(&alert, &TimeUpAlert::alertRaised);
+    QCOMPARE(alert.raiseAlert(QStringLiteral("T"), QStringLiteral("x"), 10),
+             TimeUpAlert::Route::None);
     tray.show();
     alert.getReady();
-    QCOMPARE(alert.raise(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+    QCOMPARE(alert.raiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
              TimeUpAlert::Route::TrayNotice);
     QCOMPARE(alerts.count(), 2);
     QVERIFY(Balloons().isEmpty());
@@ -145,9 +146,9 @@ void TestNotification::noServiceFallsBackToTheBalloon() {
     TrayIcon tray(QIcon(), &menu);
     TimeUpAlert alert(&tray);
     alert.prepare(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10);
-    QSignalSpy alerts(&alert, &TimeUpAlert::raised);
+    QSignalSpy alerts(&alert, &TimeUpAlert::alertRaised);
     // Before the tray icon exists there is nothing to show a balloon at.
-    QCOMPARE(alert.raise(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+    QCOMPARE(alert.raiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
              TimeUpAlert::Route::None);
     tray.show();
     QVERIFY(!alert.notification().running());
@@ -159,7 +160,7 @@ void TestNotification::noServiceFallsBackToTheBalloon() {
     QTRY_COMPARE_WITH_TIMEOUT(Balloons().size(), 1, 10000);
     TrayBalloon *balloon = Balloons().at(0);
     QVERIFY(!balloon->isVisible());
-    QCOMPARE(alert.raise(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+    QCOMPARE(alert.raiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
              TimeUpAlert::Route::Balloon);
     QVERIFY(balloon->isVisible());
     QCOMPARE(Texts(balloon), QStringList({QStringLiteral("T"), QStringLiteral("x")}));
@@ -167,7 +168,7 @@ void TestNotification::noServiceFallsBackToTheBalloon() {
     QCOMPARE(alerts.at(1).at(1).toString(), QStringLiteral("\rx\r\r"));
 
     // Another alert replaces the text of the balloon on screen; a click closes it.
-    QCOMPARE(alert.raise(QStringLiteral("T"), QStringLiteral("y\r"), 10),
+    QCOMPARE(alert.raiseAlert(QStringLiteral("T"), QStringLiteral("y\r"), 10),
              TimeUpAlert::Route::Balloon);
     QCOMPARE(Balloons(), QList<TrayBalloon *>({balloon}));
     QCOMPARE(Texts(balloon), QStringList({QStringLiteral("T"), QStringLiteral("y")}));
@@ -205,7 +206,7 @@ void TestNotification::aFailedNotificationFallsBackToTheBalloon() {
     tray.show();
     QTRY_VERIFY_WITH_TIMEOUT(alert.notification().running(), 10000);
     QSignalSpy fellBack(&alert, &TimeUpAlert::fellBackToBalloon);
-    QCOMPARE(alert.raise(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
+    QCOMPARE(alert.raiseAlert(QStringLiteral("T"), QStringLiteral("\rx\r\r"), 10),
              TimeUpAlert::Route::Notification);
     QTRY_COMPARE_WITH_TIMEOUT(fellBack.count(), 1, DesktopNotification::NoticeDeadlineMs + 5000);
     QCOMPARE(Balloons().size(), 1);
@@ -242,12 +243,12 @@ void TestNotification::serviceGetsTheAlertAndEachReplacesTheLast() {
     tray.show();
     QTRY_VERIFY_WITH_TIMEOUT(alert.notification().running(), 10000);
     QSignalSpy delivered(&alert.notification(), &DesktopNotification::delivered);
-    QCOMPARE(alert.raise(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10),
+    QCOMPARE(alert.raiseAlert(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10),
              TimeUpAlert::Route::Notification);
     QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 1, 10000);
     const quint32 first = alert.notification().lastId();
     QVERIFY(first != 0);
-    QCOMPARE(alert.raise(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10),
+    QCOMPARE(alert.raiseAlert(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"), 10),
              TimeUpAlert::Route::Notification);
     QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 2, 10000);
     // The service answers a replacement with the id it replaced.

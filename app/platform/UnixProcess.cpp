@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <poll.h>
