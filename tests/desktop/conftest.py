@@ -16,6 +16,7 @@ import select
 import shutil
 import signal
 import subprocess
+import sysconfig
 import tempfile
 import time
 
@@ -37,9 +38,11 @@ DESKTOPS = []
 SCREEN = (1280, 800)
 POLL = 0.02
 YELLOW = (255, 255, 0)  # the digits' colour in a fresh profile
-# Where Debian puts architecture-specific programs (xfconfd, xfce4-notifyd) on this machine.
-MULTIARCH_LIB = pathlib.Path("/usr/lib") / subprocess.run(
-    ["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True, text=True).stdout.strip()
+
+
+def multiarch_lib():
+    """Where Debian puts architecture-specific programs (xfconfd, xfce4-notifyd) on this machine."""
+    return pathlib.Path("/usr/lib") / sysconfig.get_config_var("MULTIARCH")
 
 
 
@@ -745,13 +748,13 @@ class Xfce(Desktop, kind="xfce", every_test=True):
         conf.mkdir(parents=True)
         (conf / "xfce4-panel.xml").write_text(XFCE_PANEL)
         self.env["XDG_CURRENT_DESKTOP"] = "XFCE"
-        self.spawn([str(MULTIARCH_LIB / "xfce4/xfconf/xfconfd")], "xfconfd.log")
+        self.spawn([str(multiarch_lib() / "xfce4/xfconf/xfconfd")], "xfconfd.log")
         wait_until(lambda: self.bus_has("org.xfce.Xfconf"), 20, "xfconfd on the bus")
         self.spawn(["xfwm4", "--compositor=off", "--sm-client-disable"], "xfwm4.log")
         wait_until(self.wm_ready, 20, "xfwm4")
         self.tray_proc = self.spawn(["xfce4-panel", "--disable-wm-check", "--sm-client-disable"], "xfce4-panel.log")
         wait_until(lambda: self.bus_has("org.kde.StatusNotifierWatcher"), 30, "the panel's StatusNotifier host")
-        self.spawn([str(MULTIARCH_LIB / "xfce4/notifyd/xfce4-notifyd")], "xfce4-notifyd.log")
+        self.spawn([str(multiarch_lib() / "xfce4/notifyd/xfce4-notifyd")], "xfce4-notifyd.log")
         wait_until(lambda: self.bus_has("org.freedesktop.Notifications"), 20, "xfce4-notifyd on the bus")
         self.panel_empty = wait_until(self._panel_settled, 20, "the panel is drawn")
 

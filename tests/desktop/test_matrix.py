@@ -3,7 +3,8 @@
 What differs between desktops is in the desktop fixture: its flags (has_tray,
 has_notification_service, has_tasklist, clamps_moves, keeps_above), which each test reads for what
 to expect, and its methods (tray_icon_rect, own_menus, close_own_menus, take_the_tray_away,
-within_top_limit), which each desktop's class answers its own way; no test names a desktop.
+within_top_limit), which each desktop's class answers its own way; no test branches on a
+desktop's name (markers choose where a test runs).
 """
 
 import time
