@@ -30,9 +30,10 @@ def menu_sections(data):
 def keys_to(entry, own_file=None):
     """The keys that choose `entry` (an object name such as "N16", or a caption of any section of
     the program's language file `own_file` or of the shipped one, "Exit", "退出程序") in the open
-    menu. An entry with a mnemonic of its own takes its letter; any other is counted to, with Down
-    from none before Hide and with Up from none after it, since the keys pass over a disabled
-    entry and Hide is disabled where there is no tray."""
+    menu, whatever language the menu speaks: it is counted to, with Down from none before Hide and
+    with Up from none after it, since the keys pass over a disabled entry and Hide is disabled
+    where there is no tray. (Not by its mnemonic: the menu may speak a language the caption was
+    not found in, as "Exit" chooses Exit from a Chinese menu.)"""
     shipped = menu_sections(DEFAULT_LANGUAGE_FILE)
     own = menu_sections(own_file) if own_file is not None else {}
     # Each section as the program shows it: a caption the section lacks is the default, the
@@ -44,9 +45,6 @@ def keys_to(entry, own_file=None):
         items for items in menus
         if any(entry in (name, caption, caption.replace("&", "")) for name, caption in items)) if caption != "-"]
     index = next(i for i, (name, caption) in enumerate(named) if entry in (name, caption, caption.replace("&", "")))
-    letters = [c[c.index("&") + 1].lower() if "&" in c else None for _, c in named]
-    if letters[index] and letters.count(letters[index]) == 1:
-        return [letters[index]]
     hide = [name for name, _ in named].index("N13")
     if index > hide:
         return ["Up"] * (len(named) - index) + ["Return"]
