@@ -35,17 +35,16 @@ def keys_to(entry, own_file=None):
     where there is no tray. (Not by its mnemonic: the menu may speak a language the caption was
     not found in, as "Exit" chooses Exit from a Chinese menu.)"""
     shipped = menu_sections(DEFAULT_LANGUAGE_FILE)
-    own = menu_sections(own_file) if own_file is not None else {}
-    # Each section as the program shows it: a caption the section lacks is the default, the
-    # shipped English one; a separator is one whatever the file says.
-    menus = [[(name, caption if caption == "-" else dict(section).get(name, caption))
-              for name, caption in shipped["English"]]
-             for section in [*own.values(), *shipped.values()]]
-    named = [(name, caption) for name, caption in next(
-        items for items in menus
-        if any(entry in (name, caption, caption.replace("&", "")) for name, caption in items)) if caption != "-"]
-    index = next(i for i, (name, caption) in enumerate(named) if entry in (name, caption, caption.replace("&", "")))
-    hide = [name for name, _ in named].index("N13")
+    sections = [*shipped.values(), *(menu_sections(own_file).values() if own_file is not None else [])]
+    # The entries in the menu's order, separators left out: the keys pass over them.
+    names = [name for name, caption in shipped["English"] if caption != "-"]
+
+    def named(name):
+        return entry == name or any(entry in (caption, caption.replace("&", ""))
+                                    for section in sections for key, caption in section if key == name)
+
+    index = next(i for i, name in enumerate(names) if named(name))
+    hide = names.index("N13")
     if index > hide:
-        return ["Up"] * (len(named) - index) + ["Return"]
+        return ["Up"] * (len(names) - index) + ["Return"]
     return ["Down"] * (index + 1) + ["Return"]
