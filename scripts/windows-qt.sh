@@ -14,16 +14,18 @@ source_package=qt6-base
 toolchain=$here/packaging/windows/mingw-w64-x86_64.cmake
 patches=$here/packaging/windows/qt-patches
 
-# What the timer needs and no more: Core, Gui, Widgets, Test, the windows platform plugin and the
-# Vista style. Direct2D stays on for the DirectWrite font engine; its 1.1 platform plugin does not
-# build with Debian's mingw-w64. The tablet code needs wintab files that Debian's tarball drops.
+# What the timer needs and no more: Core, Gui, Widgets, Network (its local socket only: one timer
+# per profile folder), Test, the windows platform plugin and the Vista style. Direct2D stays on
+# for the DirectWrite font engine; its 1.1 platform plugin does not build with Debian's mingw-w64.
+# The tablet code needs wintab files that Debian's tarball drops.
 configure_options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
     -DINPUT_opengl=no -DFEATURE_vulkan=OFF -DFEATURE_direct2d1_1=OFF -DFEATURE_tabletevent=OFF
-    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
+    -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_icu=OFF -DFEATURE_pkg_config=OFF
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_zstd=OFF
+    -DFEATURE_ssl=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_doubleconversion=OFF
 )
