@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "settings/IniParse.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -29,6 +30,7 @@ std::optional<int> ParseHex(QStringView digits, bool negative) {
         return std::nullopt;
     std::uint32_t value = 0;
     int significant = 0;
+    bool overflow = false;
     for (const QChar c : digits) {
         const int digit = HexDigit(c);
         if (digit < 0)
@@ -36,9 +38,12 @@ std::optional<int> ParseHex(QStringView digits, bool negative) {
         if (significant > 0 || digit != 0)
             ++significant;
         if (significant > 8)
-            return std::nullopt;
-        value = value << 4 | std::uint32_t(digit);
+            overflow = true;
+        else
+            value = value << 4 | std::uint32_t(digit);
     }
+    if (overflow) // beyond 32 bits: the nearest end
+        return negative ? INT32_MIN : INT32_MAX;
     if (negative)
         value = 0u - value;
     // Two's complement, spelled out so it does not depend on the compiler.
@@ -52,14 +57,12 @@ std::optional<int> ParseDecimal(QStringView digits, bool negative) {
     for (const QChar c : digits) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-        if (value > std::int64_t(INT32_MAX) + 1)
-            return std::nullopt;
+        // Beyond 32 bits the number counts as the nearest end: a position far off screen opens at
+        // that edge, not at the default one.
+        value = std::min<std::int64_t>(value * 10 + (c.unicode() - u'0'), std::int64_t(1) << 32);
     }
     value = negative ? -value : value;
-    if (value > INT32_MAX)
-        return std::nullopt;
-    return int(value);
+    return int(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 // The 16-bit unit or byte at i, as the cutter reads the file.

@@ -68,5 +68,6 @@ qsizetype LastFilledLine(const QStringList &lines, const TIniSection &section);
 
 // An integer as profile files write it: optional blanks, an optional sign, then decimal digits or
 // hexadecimal ones behind "$", "x", "X", "0x" or "0X", and nothing after. Hexadecimal takes up to
-// 8 significant digits, 80000000..FFFFFFFF wrapping to negative. Nothing for any other text.
+// 8 significant digits, 80000000..FFFFFFFF wrapping to negative. A number beyond 32 bits gives
+// the nearest end (INT32_MIN or INT32_MAX). Nothing for any other text.
 std::optional<int> ParseProfileInteger(QStringView text);

@@ -230,10 +230,12 @@ void TestIniFile::readInteger_data() {
     QTest::newRow("hex leading zeros don't count") << "0x00000000001F" << 31;
     QTest::newRow("int32 max") << "2147483647" << INT_MAX;
     QTest::newRow("int32 min") << "-2147483648" << INT_MIN;
-    QTest::newRow("9 hex digits") << "0x100000000" << d;
-    QTest::newRow("above int32") << "2147483648" << d;
-    QTest::newRow("below int32") << "-2147483649" << d;
-    QTest::newRow("huge") << "99999999999999999999999" << d;
+    QTest::newRow("9 hex digits") << "0x100000000" << INT_MAX;
+    QTest::newRow("9 hex digits, negative") << "-0x100000000" << INT_MIN;
+    QTest::newRow("above int32") << "2147483648" << INT_MAX;
+    QTest::newRow("below int32") << "-2147483649" << INT_MIN;
+    QTest::newRow("huge") << "99999999999999999999999" << INT_MAX;
+    QTest::newRow("huge, negative") << "-99999999999" << INT_MIN;
     QTest::newRow("trailing text") << "12abc" << d;
     QTest::newRow("trailing blank in quotes") << "'5 '" << d;
     QTest::newRow("inner blank") << "1 2" << d;
