@@ -260,7 +260,6 @@ void TMainFm::ApplyDisplaySettings() {
     Label1->setFont(screen ? FittingDigitsFont(ToQFont(FDisplayFont),
                                                screen->geometry().size() - QSize(frame, frame))
                            : ToQFont(FDisplayFont));
-    SetDigitsColor(FDisplayFont.Color);
     const QFontMetrics metrics(Label1->font());
     Label1->resize(metrics.horizontalAdvance(SampleDigits), metrics.height());
     Panel1->setColor(FBackColor);
@@ -270,6 +269,7 @@ void TMainFm::ApplyDisplaySettings() {
     Label1->setPalette(colors);
     Panel1->fitAround(Label1);
     setFixedSize(Panel1->size());
+    ShowCountingState();
     Label1->setText(FormatDigits(FCountdown.FSetTime));
     m_placement->keepOnScreenAfterResize();
 }
@@ -364,15 +364,30 @@ void TMainFm::N3Click() {
         Timer1->stop();
         FCountdown.Restart();
         Timer1->start();
+        ShowCountingState();
     });
 }
 
 void TMainFm::N4Click() {
-    Guarded([this] { Timer1->stop(); });
+    Guarded([this] {
+        Timer1->stop();
+        ShowCountingState();
+    });
 }
 
 void TMainFm::N5Click() {
-    Guarded([this] { Timer1->start(); });
+    Guarded([this] {
+        Timer1->start();
+        ShowCountingState();
+    });
+}
+
+void TMainFm::ShowCountingState() {
+    const bool counting = Timer1->isActive();
+    N4->setEnabled(counting);
+    N5->setEnabled(!counting);
+    // Paused in the middle of the blinking, the digits stand in their own colour, not its inverse.
+    SetDigitsColor(counting ? FDisplayFont.Color : PausedColor(FDisplayFont.Color, FBackColor));
 }
 
 void TMainFm::N1Click() {

@@ -118,6 +118,8 @@ private:
     std::optional<QString> SystemLanguageSection() const;
     TConfigValues SettingsAt(QPoint position) const;
     void SetDigitsColor(TColor color);
+    // Pause and Resume as the countdown stands, and paused digits dimmed.
+    void ShowCountingState();
 
     WindowPlacement *m_placement = nullptr;   // drags, keeps and opens the window where chosen
     KeepReachable *m_keepReachable = nullptr; // shows the hidden window when the tray goes

@@ -121,6 +121,8 @@ private slots:
     void resumeContinuesFromTheFrozenTime();
     void restartCountsAgainFromTheStartTime_data();
     void restartCountsAgainFromTheStartTime();
+    void pauseAndResumeShowTheState_data();
+    void pauseAndResumeShowTheState();
 
     void trayHintLagsTheDigitsByOneTick();
     void oneBalloonPerTimeUp();
@@ -276,6 +278,40 @@ void TestMainWindow::restartCountsAgainFromTheStartTime() {
     QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(10));
     Tick(*w);
     QCOMPARE(w->Label1->text(), QStringLiteral(" 00:00:10 "));
+}
+
+void TestMainWindow::pauseAndResumeShowTheState_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("counting") << QStringList{} << false;
+    QTest::newRow("paused") << QStringList{"pause"} << true;
+    QTest::newRow("resumed") << QStringList{"pause", "resume"} << false;
+    QTest::newRow("restarted while paused") << QStringList{"pause", "restart"} << false;
+    QTest::newRow("paused while the digits blink") << QStringList{"blink", "pause"} << true;
+    QTest::newRow("paused and resumed while blinking")
+        << QStringList{"blink", "pause", "resume"} << false;
+}
+
+// Pause is disabled while paused and Resume while counting; paused digits are dimmed toward the
+// panel in their own colour, never left in the blinking's inverse.
+void TestMainWindow::pauseAndResumeShowTheState() {
+    QFETCH(QStringList, steps);
+    QFETCH(bool, paused);
+    const auto w = ShownWindow(1);
+    w->FBackColor = 0x00204080;
+    for (const QString &step : steps) {
+        if (step == QLatin1String("blink"))
+            Tick(*w, 2); // the time-up, then the digits in the inverse colour
+        else if (step == QLatin1String("pause"))
+            w->N4Click();
+        else if (step == QLatin1String("resume"))
+            w->N5Click();
+        else
+            w->N3Click();
+    }
+    QCOMPARE(w->N4->isEnabled(), !paused);
+    QCOMPARE(w->N5->isEnabled(), paused);
+    QCOMPARE(DigitsColor(*w), paused ? QColor(0x58, 0x50, 0x70) : QColor(0x30, 0x60, 0xC0));
 }
 
 void TestMainWindow::trayHintLagsTheDigitsByOneTick() {
