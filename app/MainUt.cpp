@@ -181,6 +181,8 @@ void TMainFm::CreateComponents() {
 
     TrayIcon1 = new TrayIcon(ProgramIcon(), PopupMenu1, this);
     Alert1 = new TimeUpAlert(TrayIcon1, this);
+    connect(Alert1, &TimeUpAlert::restartChosen, this, &TMainFm::N3Click);
+    connect(Alert1, &TimeUpAlert::showChosen, this, &TMainFm::N12Click);
     m_keepReachable = new KeepReachable(
         this, [this] { return TrayAvailable(); },
         [this] {
@@ -290,7 +292,13 @@ void TMainFm::ApplyLanguage(const QString &section) {
                 FMsg2 = caption.Text;
         }
         ApplyCaptions(this, captions);
-        Alert1->prepare(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
+        TNotice notice;
+        notice.Title = ApplicationTitle();
+        notice.Text = TimeUpText(FMsg2);
+        notice.Seconds = TimeUpSeconds;
+        notice.RestartLabel = N3->text();
+        notice.ShowLabel = N12->text();
+        Alert1->prepare(notice);
     });
 }
 
@@ -365,6 +373,7 @@ void TMainFm::N3Click() {
         FCountdown.Restart();
         Timer1->start();
         ShowCountingState();
+        Alert1->withdraw(); // a time-up notice left on screen would only be stale now
     });
 }
 
@@ -437,7 +446,7 @@ void TMainFm::Timer1Timer() {
         const TTickResult tick = FCountdown.Tick();
         // The alert goes out before the digits are painted, which would only delay it.
         if (tick.Notify)
-            Alert1->raiseAlert(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
+            Alert1->raiseAlert();
         // The colour before the text: a new colour repaints the whole line, and the new digits
         // join that repaint instead of showing a moment in the old colour.
         const TColor color = FDisplayFont.Color;

@@ -121,6 +121,7 @@ private slots:
     void resumeContinuesFromTheFrozenTime();
     void restartCountsAgainFromTheStartTime_data();
     void restartCountsAgainFromTheStartTime();
+    void theNoticesActionsRestartAndShow();
     void pauseAndResumeShowTheState_data();
     void pauseAndResumeShowTheState();
 
@@ -280,6 +281,20 @@ void TestMainWindow::restartCountsAgainFromTheStartTime() {
     QCOMPARE(w->Label1->text(), QStringLiteral(" 00:00:10 "));
 }
 
+// The time-up notice's Restart starts the count again; a click on the notice shows the timer.
+void TestMainWindow::theNoticesActionsRestartAndShow() {
+    const auto w = ShownWindow(10);
+    Tick(*w, 3);
+    w->N4Click();
+    emit w->Alert1->restartChosen();
+    QVERIFY(w->Timer1->isActive());
+    QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(10));
+    w->N13Click();
+    QVERIFY(!w->isVisible());
+    emit w->Alert1->showChosen();
+    QVERIFY(w->isVisible());
+}
+
 void TestMainWindow::pauseAndResumeShowTheState_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<bool>("paused");
@@ -337,8 +352,9 @@ void TestMainWindow::oneBalloonPerTimeUp() {
     QCOMPARE(balloons.count(), 0);
     Tick(*w, 5);
     QCOMPARE(balloons.count(), 1);
-    QCOMPARE(balloons.at(0).at(0).toString(), QStringLiteral("倒计时器"));
-    QCOMPARE(balloons.at(0).at(1).toString(), QStringLiteral("\r时间到了！\r\r"));
+    // The title and message the language file gave at the show.
+    QCOMPARE(balloons.at(0).at(0).toString(), QStringLiteral("Tarnovel倒计时专家V1.5"));
+    QCOMPARE(balloons.at(0).at(1).toString(), QStringLiteral("\r定时间到。\r\r"));
 
     w->N3Click();
     Tick(*w, 2);
