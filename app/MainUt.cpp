@@ -184,13 +184,7 @@ void TMainFm::CreateComponents() {
     connect(Alert1, &TimeUpAlert::restartChosen, this, &TMainFm::N3Click);
     connect(Alert1, &TimeUpAlert::showChosen, this, &TMainFm::N12Click);
     m_keepReachable = new KeepReachable(
-        this, [this] { return TrayAvailable(); },
-        [this] {
-            m_keepCountAtShow = true;
-            show();
-            raise();
-            m_keepCountAtShow = false;
-        });
+        this, [this] { return TrayAvailable(); }, [this] { showKeepingTheCount(); });
 }
 
 void TMainFm::CreateMenu() {
@@ -455,6 +449,17 @@ void TMainFm::Timer1Timer() {
         if (!FCountdown.FTimeUp && SecondsAfterAnchor(FCountdown.FRemaining) < AlertLeadSeconds)
             Alert1->getReady();
     });
+}
+
+void TMainFm::showKeepingTheCount() {
+    m_keepCountAtShow = true;
+    show();
+    raise();
+    m_keepCountAtShow = false;
+}
+
+void TMainFm::bringForward() {
+    Guarded([this] { showKeepingTheCount(); });
 }
 
 void TMainFm::KeepOnScreenNow() {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "app/AppTitle.h"
+#include "app/MainUt.h"
 #include "app/Platform.h"
 #include "app/ProgramIcon.h"
 #include "program/CommandLine.h"
 #include "program/Program.h"
+#include "program/SingleInstance.h"
 
 #include <QApplication>
 
@@ -22,7 +24,13 @@ int main(int argc, char *argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     SetApplicationTitle(QStringLiteral("Tarnovel倒计时专家V1.5"));
 
-    Program program;
+    // A second start with the same profile folder brings the running timer forward instead.
+    const QString profileFolder = DefaultProfileFolder();
+    SingleInstance instance(profileFolder);
+    if (instance.handOver())
+        return 0;
+    Program program(profileFolder);
+    instance.listen([&program] { program.mainFm().bringForward(); });
     program.start();
     return application.exec();
 }
