@@ -4,10 +4,13 @@
 #include "app/Platform.h"
 #include "app/ProgramIcon.h"
 #include "program/CommandLine.h"
+#include "program/DisplayFailure.h"
 #include "program/Program.h"
 #include "program/SingleInstance.h"
 
 #include <QApplication>
+
+#include <optional>
 
 int main(int argc, char *argv[]) {
     if (const auto exitCode = AnswerCommandLine(argc, argv))
@@ -16,7 +19,9 @@ int main(int argc, char *argv[]) {
     Platform::PreferPlaceableWindows();
     Platform::AvoidRoundTripsPerPaint();
     Platform::AvoidAHungSessionBus();
+    std::optional<DisplayFailureGuard> displayGuard(std::in_place);
     QApplication application(argc, argv);
+    displayGuard.reset();
     QApplication::setApplicationName(QStringLiteral("countdown-timer"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnovel.CountdownTimer"));
     QApplication::setWindowIcon(ProgramIcon());
