@@ -265,6 +265,36 @@ def test_dialog_opens_whole_on_screen_from_the_top_edge(desktop, app, dialog, ca
         f"{dialog} dialog with its frame at {x},{y} {w}x{h}: not whole on the screen"
 
 
+@pytest.mark.desktops("i3", "icewm", "kwin")
+@pytest.mark.parametrize("dialog,caption", [("Set time", "Set time"), ("Options", "Options")])
+def test_dialog_reopens_where_it_was(desktop, app, dialog, caption):
+    """Ten openings, each closed with Escape, find the dialog where the first one left it: a
+    window manager's frame is never counted twice (i3 moved it 22 px down at every opening)."""
+    a = start_shown(app, top=200, left=400)
+    places = []
+    for _ in range(10):
+        a.menu_pick(caption)
+        wid = wait_until(lambda: a.dialog(dialog), 10, f"the {dialog} dialog is shown")
+        wait_until(lambda: desktop.frame_rect(wid, dialog), 5, "the dialog's frame")
+        places.append(wait_until(lambda: _steady_rect(desktop, wid, dialog), 10,
+                                 f"the {dialog} dialog stands still")[:2])
+        desktop.key("Escape")
+        wait_until(lambda: a.dialog(dialog) is None, 5, f"the {dialog} dialog is closed")
+    assert places == places[:1] * 10, f"the {dialog} dialog opened at {places}"
+
+
+def _steady_rect(desktop, wid, title, seconds=0.6):
+    """The frame's place once it has not changed for `seconds` (the program checks a new dialog's
+    place for its first 1.5 s, while a window manager may still move it); None while it moves."""
+    first = desktop.frame_rect(wid, title)
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if desktop.frame_rect(wid, title) != first:
+            return None
+        time.sleep(0.02)
+    return first
+
+
 def _settled_rect(desktop, wid, title):
     first = desktop.frame_rect(wid, title)
     time.sleep(0.05)
