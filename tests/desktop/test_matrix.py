@@ -209,6 +209,43 @@ def test_one_notification_or_balloon_at_zero(desktop, app):
             watch.stop()
 
 
+@pytest.mark.desktops("openbox")
+def test_the_notice_stays_and_its_actions_act(desktop, app):
+    """dunst keeps the time-up notice on screen (it dropped a 10 s one); a click on it shows the
+    hidden timer, and its Restart counts again, taking the notice away."""
+    watch = NotifyWatch(desktop, "stays")
+    try:
+        a = start_shown(app, top=100, left=100, set_time="00:00:02")
+        a.menu_pick("Hide")
+        wait_until(a.hidden, 10, "the window hidden")
+        wait_until(lambda: desktop.dunstctl("count", "displayed") == "1", 15, "the notice on screen")
+        shown_at = time.monotonic()
+        desktop.screenshot("notice-on-screen")
+        while time.monotonic() < shown_at + 15:  # looked at all along, not once at the end
+            assert desktop.dunstctl("count", "displayed") == "1", \
+                f"the notice went after {time.monotonic() - shown_at:.1f} s"
+            time.sleep(0.2)
+        desktop.dunstctl("action", "0")  # a click on the notice: its default action
+        wait_until(lambda: not a.hidden(), 10, "the timer shown by a click on the notice")
+
+        # Shown after Hide, the timer counted again from its start time: the next time-up. Restart
+        # from the menu takes its notice away; the one after comes 2 s later.
+        wait_until(lambda: watch.count() == 2 and desktop.dunstctl("count", "displayed") == "1", 10,
+                   "the next time-up's notice")
+        a.menu_pick("Restart")
+        wait_until(lambda: desktop.dunstctl("count", "displayed") == "0", 10,
+                   "the notice taken back when the countdown restarted")
+        wait_until(lambda: watch.count() == 3 and desktop.dunstctl("count", "displayed") == "1", 10,
+                   "the time-up after the Restart")
+        # The notice's own Restart, from dunst's menu of its actions.
+        desktop.dunstctl("context")
+        wait_until(lambda: desktop.dunstctl("count", "displayed") == "0", 10,
+                   "the notice taken back by its own Restart")
+        wait_until(lambda: watch.count() == 4, 10, "a time-up again, 2 s after the notice's Restart")
+    finally:
+        watch.stop()
+
+
 def test_unmoved_window_keeps_its_place_over_three_runs(desktop, app, tmp_path):
     folder = tmp_path / "three-runs"
     places = []
