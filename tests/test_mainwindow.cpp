@@ -122,6 +122,7 @@ private slots:
     void restartCountsAgainFromTheStartTime_data();
     void restartCountsAgainFromTheStartTime();
     void theNoticesActionsRestartAndShow();
+    void anotherStartBringsTheTimerForward();
     void pauseAndResumeShowTheState_data();
     void pauseAndResumeShowTheState();
 
@@ -293,6 +294,18 @@ void TestMainWindow::theNoticesActionsRestartAndShow() {
     QVERIFY(!w->isVisible());
     emit w->Alert1->showChosen();
     QVERIFY(w->isVisible());
+}
+
+// Another start of the program asks for this timer: it comes back with its count where it was.
+void TestMainWindow::anotherStartBringsTheTimerForward() {
+    const auto w = ShownWindow(10);
+    Tick(*w, 3);
+    w->N13Click();
+    Tick(*w, 2);
+    w->bringForward();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(5));
+    QVERIFY(w->Timer1->isActive());
 }
 
 void TestMainWindow::pauseAndResumeShowTheState_data() {
