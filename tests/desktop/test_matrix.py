@@ -7,6 +7,7 @@ within_top_limit), which each desktop's class answers its own way; no test branc
 desktop's name (markers choose where a test runs).
 """
 
+import json
 import time
 
 import pytest
@@ -244,6 +245,25 @@ def test_the_notice_stays_and_its_actions_act(desktop, app):
         wait_until(lambda: watch.count() == 4, 10, "a time-up again, 2 s after the notice's Restart")
     finally:
         watch.stop()
+
+
+@pytest.mark.desktops("gnome")
+def test_the_shell_shows_the_programs_picture(desktop, app):
+    """Run from a build folder, where no icon theme has the program's icon, the shell's notice
+    still has its picture: the notice carries it (GNOME drew a placeholder for the icon's name
+    alone), and it is critical, which GNOME keeps until it is dealt with."""
+    a = start_shown(app, top=100, left=100, set_time="00:00:02")
+    def notices():
+        """[icon, urgency] of the shell's notices from the timer (urgency 3: critical)."""
+        return json.loads(desktop.eval(
+            "JSON.stringify(Main.messageTray.getSources().flatMap(s => s.notifications)"
+            ".filter(n => n.title.startsWith('Tarnovel')).map(n => [String(n.gicon), n.urgency]))"))
+
+    found = wait_until(notices, 15, "the shell's notice at zero")
+    desktop.screenshot("shell-notice")
+    assert len(found) == 1 and "GdkPixbuf.Pixbuf" in found[0][0] and found[0][1] == 3, \
+        f"the shell's notices have icon and urgency {found}, not the picture sent and critical"
+    assert a.running()
 
 
 def test_unmoved_window_keeps_its_place_over_three_runs(desktop, app, tmp_path):
