@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/DesktopNotification.h"
 
-#include "values/NoticeText.h"
-
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -27,7 +25,7 @@ QVariantList NotifyArguments(const TNotice &notice) {
             QVariant::fromValue(notice.ReplacesId),
             DesktopEntry, // app_icon: the icon the desktop entry names
             notice.Title,
-            NoticeBody(notice.Text),
+            notice.Body,
             QStringList{ShowAction, ActionLabel(notice.ShowLabel), RestartAction,
                         ActionLabel(notice.RestartLabel)},
             hints,

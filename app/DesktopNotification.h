@@ -14,6 +14,7 @@ struct TNotice {
     quint32 ReplacesId = 0; // the notification it takes the place of, 0 for none
     QString Title;
     QString Text;         // as the program words it: carriage returns for line breaks
+    QString Body;         // as it is shown: no line breaks at its ends (NoticeBody of Text)
     int Seconds = 10;     // how long the program's own balloon stays; a notification stays
     QString RestartLabel; // the action that restarts the countdown ("Restart")
     QString ShowLabel;    // the default action, a click on the notice: shows the timer

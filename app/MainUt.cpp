@@ -180,7 +180,8 @@ void TMainFm::CreateComponents() {
             [this](const QPoint &at) { PopupMenu1->popup(Label1->mapToGlobal(at)); });
 
     TrayIcon1 = new TrayIcon(ProgramIcon(), PopupMenu1, this);
-    Alert1 = new TimeUpAlert(TrayIcon1, this);
+    Alert1 = new TimeUpAlert(
+        TrayIcon1, [this] { return TrayAvailable(); }, this);
     connect(Alert1, &TimeUpAlert::restartChosen, this, &TMainFm::N3Click);
     connect(Alert1, &TimeUpAlert::showChosen, this, &TMainFm::N12Click);
     m_keepReachable = new KeepReachable(

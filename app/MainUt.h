@@ -95,7 +95,8 @@ signals:
     void optionsRequested();
 
 protected:
-    // Whether the desktop has a tray; Hide is refused without one, so the window stays reachable.
+    // Whether the desktop has a tray: the one answer the window, its keeper and the alert ask;
+    // Hide is refused without one, so the window stays reachable.
     virtual bool TrayAvailable() const;
 
     void showEvent(QShowEvent *event) override;

@@ -4,8 +4,15 @@
 #include "app/Platform.h"
 #include "app/TrayBalloon.h"
 #include "app/TrayIcon.h"
+#include "values/NoticeText.h"
 
-TimeUpAlert::TimeUpAlert(TrayIcon *tray, QObject *parent) : QObject(parent), m_tray(tray) {
+bool NotifyThroughTheService(bool serviceRunning, bool serviceStartable, bool trayIconShown,
+                             bool trayAvailable) {
+    return serviceRunning || (serviceStartable && !(trayIconShown && trayAvailable));
+}
+
+TimeUpAlert::TimeUpAlert(TrayIcon *tray, std::function<bool()> trayAvailable, QObject *parent)
+    : QObject(parent), m_trayAvailable(std::move(trayAvailable)), m_tray(tray) {
     connect(tray, &TrayIcon::iconShown, this, &TimeUpAlert::start);
     connect(&m_notification, &DesktopNotification::failed, this, [this] {
         popupBalloon();
@@ -37,22 +44,22 @@ void TimeUpAlert::start() {
 
 void TimeUpAlert::prepare(const TNotice &notice) {
     m_notice = notice;
+    m_notice.Body = NoticeBody(notice.Text); // once, for every way out
     if (m_tray->isShown())
-        m_notification.prepare(notice);
+        m_notification.prepare(m_notice);
     if (m_balloon)
-        m_balloon->prepare(notice.Title, notice.Text);
+        m_balloon->prepare(m_notice.Title, m_notice.Body);
 }
 
-// A service that the bus would start is used too when there is no tray for a balloon.
 bool TimeUpAlert::useNotification() const {
-    return m_notification.running() ||
-           (m_notification.activatable() && !(m_tray->isShown() && m_tray->trayAvailable()));
+    return NotifyThroughTheService(m_notification.running(), m_notification.activatable(),
+                                   m_tray->isShown(), m_trayAvailable());
 }
 
 TimeUpAlert::Route TimeUpAlert::raiseAlert() {
     Route route = Route::None;
     if (m_tray->isShown() && Platform::TrayShowsNotices()) {
-        m_tray->showNotice(m_notice.Title, m_notice.Text, m_notice.Seconds);
+        m_tray->showNotice(m_notice.Title, m_notice.Body, m_notice.Seconds);
         route = Route::TrayNotice;
     } else if (useNotification() && m_notification.send()) {
         route = Route::Notification;
@@ -88,5 +95,5 @@ void TimeUpAlert::popupBalloon() {
 void TimeUpAlert::prepareBalloon() {
     if (!m_balloon)
         m_balloon = std::make_unique<TrayBalloon>();
-    m_balloon->prepare(m_notice.Title, m_notice.Text);
+    m_balloon->prepare(m_notice.Title, m_notice.Body);
 }

@@ -6,10 +6,16 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TrayBalloon;
 class TrayIcon;
+
+// Whether the time-up goes to the desktop's notification service: when one runs, or when the bus
+// would start one and there is no tray icon shown in a tray for the program's own balloon.
+bool NotifyThroughTheService(bool serviceRunning, bool serviceStartable, bool trayIconShown,
+                             bool trayAvailable);
 
 // How the time-up reaches the user, and what takes over when that way fails: the tray icon's own
 // notice where the system shows one (Windows), else the desktop's notification service where one
@@ -26,8 +32,9 @@ public:
     // How an alert went out.
     enum class Route { None, Notification, Balloon, TrayNotice };
 
-    // The service is asked about once `tray` shows its icon (after the window's first show).
-    explicit TimeUpAlert(TrayIcon *tray, QObject *parent = nullptr);
+    // The service is asked about once `tray` shows its icon (after the window's first show);
+    // `trayAvailable` says whether the desktop has a tray now, the same answer the window has.
+    TimeUpAlert(TrayIcon *tray, std::function<bool()> trayAvailable, QObject *parent = nullptr);
     ~TimeUpAlert() override;
 
     // What the next alert says, readied now; its text may begin and end with carriage returns,
@@ -41,6 +48,8 @@ public:
     // The countdown started again: a notification still on screen goes.
     void withdraw();
     DesktopNotification &notification() { return m_notification; }
+    // The desktop's tray as the alert sees it: the window's own answer.
+    bool trayAvailable() const { return m_trayAvailable(); }
 
 signals:
     // An alert was raised, its text as prepared, whichever way it went out (Route::None included).
@@ -54,6 +63,7 @@ signals:
 private:
     void start();
     bool useNotification() const;
+    std::function<bool()> m_trayAvailable;
     void prepareBalloon();
     void popupBalloon();
 

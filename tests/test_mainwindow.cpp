@@ -141,6 +141,7 @@ private slots:
     void showWhileVisibleKeepsTheCountAndPosition();
     void hiddenWindowKeepsCounting();
     void hideNeedsATray();
+    void theAlertAsksTheWindowForTheTray();
     void hiddenWindowReturnsWhenTheTrayGoes();
     void aSuspendCountsAsTimeGoneBy();
     void hideThenShowReturnsToTheSavedPositionAndRestarts();
@@ -514,6 +515,15 @@ void TestMainWindow::hiddenWindowKeepsCounting() {
 }
 
 // Without a tray a hidden window could not be shown again, so Hide is refused and greyed out.
+// One answer to "is there a tray": the alert asks the window's.
+void TestMainWindow::theAlertAsksTheWindowForTheTray() {
+    const auto w = ShownWindow(10);
+    for (const bool tray : {true, false}) {
+        w->HasTray = tray;
+        QCOMPARE(w->Alert1->trayAvailable(), tray);
+    }
+}
+
 void TestMainWindow::hideNeedsATray() {
     const auto w = ShownWindow(10);
     w->HasTray = false;

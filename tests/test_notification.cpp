@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QToolTip>
 #include <QWidget>
@@ -66,6 +67,8 @@ private slots:
     void bodyHasNoBlankLinesAtItsEnds_data();
     void bodyHasNoBlankLinesAtItsEnds();
     void notifyArgumentsAskForANoticeThatStays();
+    void theServiceOrTheBalloon_data();
+    void theServiceOrTheBalloon();
     void noServiceFallsBackToTheBalloon();
     void systemShowsTheNoticeWhereTheTrayHasOne();
     void serviceGetsTheAlertAndEachReplacesTheLast();
@@ -105,6 +108,7 @@ void TestNotification::notifyArgumentsAskForANoticeThatStays() {
     TNotice notice = Notice(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"));
     notice.AppName = QStringLiteral("countdown-timer");
     notice.ReplacesId = 7;
+    notice.Body = NoticeBody(notice.Text);
     const QVariantList arguments = NotifyArguments(notice);
     QCOMPARE(arguments.size(), 8);
     QCOMPARE(arguments.at(0).toString(), QStringLiteral("countdown-timer"));
@@ -130,13 +134,36 @@ void TestNotification::notifyArgumentsAskForANoticeThatStays() {
     QCOMPARE(arguments.at(7).toInt(), 0); // never expires
 }
 
+void TestNotification::theServiceOrTheBalloon_data() {
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("startable");
+    QTest::addColumn<bool>("iconShown");
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<bool>("service");
+    QTest::newRow("a service runs") << true << false << true << true << true;
+    QTest::newRow("startable, an icon in the tray: the balloon")
+        << false << true << true << true << false;
+    QTest::newRow("startable, no tray") << false << true << true << false << true;
+    QTest::newRow("startable, no icon yet") << false << true << false << true << true;
+    QTest::newRow("no service at all: the balloon") << false << false << true << false << false;
+}
+
+void TestNotification::theServiceOrTheBalloon() {
+    QFETCH(bool, running);
+    QFETCH(bool, startable);
+    QFETCH(bool, iconShown);
+    QFETCH(bool, tray);
+    QFETCH(bool, service);
+    QCOMPARE(NotifyThroughTheService(running, startable, iconShown, tray), service);
+}
+
 // Windows: the tray icon's own notice, nothing of the program's built for it.
 void TestNotification::systemShowsTheNoticeWhereTheTrayHasOne() {
     if (!Platform::TrayShowsNotices())
         QSKIP("the tray shows no notices of its own here");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
-    TimeUpAlert alert(&tray);
+    TimeUpAlert alert(&tray, &QSystemTrayIcon::isSystemTrayAvailable);
     alert.prepare(Notice(QStringLiteral("T"), QStringLiteral("\rx\r\r")));
     QSignalSpy alerts(&alert, &TimeUpAlert::alertRaised);
     QCOMPARE(alert.raiseAlert(), TimeUpAlert::Route::None);
@@ -154,7 +181,7 @@ void TestNotification::noServiceFallsBackToTheBalloon() {
         QSKIP("the system shows the tray's notices");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
-    TimeUpAlert alert(&tray);
+    TimeUpAlert alert(&tray, &QSystemTrayIcon::isSystemTrayAvailable);
     alert.prepare(Notice(QStringLiteral("T"), QStringLiteral("\rx\r\r")));
     QSignalSpy alerts(&alert, &TimeUpAlert::alertRaised);
     // Before the tray icon exists there is nothing to show a balloon at.
@@ -209,7 +236,7 @@ void TestNotification::aFailedNotificationFallsBackToTheBalloon() {
         QSKIP("runs beside fake_notification_service.py --fault=...");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
-    TimeUpAlert alert(&tray);
+    TimeUpAlert alert(&tray, &QSystemTrayIcon::isSystemTrayAvailable);
     alert.prepare(Notice(QStringLiteral("T"), QStringLiteral("\rx\r\r")));
     tray.show();
     QTRY_VERIFY_WITH_TIMEOUT(alert.notification().running(), 10000);
@@ -233,7 +260,7 @@ void TestNotification::aFailedNotificationFallsBackToTheBalloon() {
 void TestNotification::aTooltipOnScreenFollowsTheTimeLeft() {
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
-    TimeUpAlert alert(&tray);
+    TimeUpAlert alert(&tray, &QSystemTrayIcon::isSystemTrayAvailable);
     tray.setHint(QStringLiteral("Time left:  00:00:05 "));
     QWidget other;
     other.show();
@@ -252,7 +279,7 @@ void TestNotification::serviceGetsTheAlertAndEachReplacesTheLast() {
         QSKIP("runs beside fake_notification_service.py");
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
-    TimeUpAlert alert(&tray);
+    TimeUpAlert alert(&tray, &QSystemTrayIcon::isSystemTrayAvailable);
     alert.prepare(Notice(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r")));
     tray.show();
     QTRY_VERIFY_WITH_TIMEOUT(alert.notification().running(), 10000);
