@@ -8,6 +8,10 @@ namespace {
 
 const QString DesktopEntry = QStringLiteral("org.tarnovel.CountdownTimer");
 
+// How long the end waits for the bus to take the request to close the notice: a hung bus must not
+// hold the end up.
+constexpr int EndWaitMs = 250;
+
 // A menu caption as an action's label: no mnemonic marker.
 QString ActionLabel(QString caption) {
     return caption.remove(QLatin1Char('&')).trimmed();
@@ -104,6 +108,14 @@ void DesktopNotification::withdraw() {
     takeBack(m_lastId);
     m_lastId = 0;
     prepare(m_notice);
+}
+
+void DesktopNotification::withdrawAtTheEnd() {
+    if (m_lastId == 0)
+        return;
+    closeOnScreen(m_lastId, EndWaitMs);
+    emit takenBack(m_lastId);
+    m_lastId = 0;
 }
 
 void DesktopNotification::takeBack(quint32 id) {

@@ -57,6 +57,9 @@ public:
     // Takes the notice off the screen (the countdown started again): the one shown, or the one
     // still to be answered as soon as its answer comes.
     void withdraw();
+    // The program ends: the notice on screen goes with it, waiting a moment for the bus to take
+    // the request, since nothing will send it later.
+    void withdrawAtTheEnd();
     // The id the service gave the notification on screen, 0 for none.
     quint32 lastId() const { return m_lastId; }
 
@@ -83,8 +86,8 @@ private:
     void watchService(); // asks whether a service runs and follows it; markKnown() once known
     void buildCall();    // the Notify call for m_notice
     void callService();  // sends the call built; the answer comes as delivered or failed
-    void closeOnScreen(quint32 id); // CloseNotification
-    void takeBack(quint32 id);      // closeOnScreen, and says so
+    void closeOnScreen(quint32 id, int waitMs = 0); // CloseNotification; 0: do not wait
+    void takeBack(quint32 id);                      // closeOnScreen, and says so
     void markKnown();
     // The service answered the call sent as number `call` with `id` (0: refused).
     void answered(quint64 call, quint32 id);

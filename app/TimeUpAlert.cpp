@@ -75,6 +75,10 @@ void TimeUpAlert::withdraw() {
     m_notification.withdraw();
 }
 
+void TimeUpAlert::withdrawAtTheEnd() {
+    m_notification.withdrawAtTheEnd();
+}
+
 void TimeUpAlert::getReady() {
     m_soon = true;
     if (m_balloon || !m_tray->isShown() || Platform::TrayShowsNotices() ||

@@ -47,6 +47,8 @@ public:
     Route raiseAlert();
     // The countdown started again: a notification still on screen goes.
     void withdraw();
+    // The program ends: so does its notification.
+    void withdrawAtTheEnd();
     DesktopNotification &notification() { return m_notification; }
     // The desktop's tray as the alert sees it: the window's own answer.
     bool trayAvailable() const { return m_trayAvailable(); }

@@ -79,18 +79,21 @@ class Service(dbus.service.Object):
 
 
 def check(calls, closed):
-    """What a working service got: two notices, the second replacing the first, each one that
-    stays, with its actions and its picture; the first taken back at the end."""
+    """What a working service got: three notices, the second replacing the first, each one that
+    stays, with its actions and its picture; the first taken back, then the third a new one, taken
+    back at the program's end."""
     problems = []
-    if len(calls) != 2:
-        return [f"expected 2 Notify calls, got {len(calls)}"]
-    first, second = calls
+    if len(calls) != 3:
+        return [f"expected 3 Notify calls, got {len(calls)}"]
+    first, second, third = calls
     if first["replaces_id"] != 0:
         problems.append(f"first replaces {first['replaces_id']}")
     if second["replaces_id"] != 1:
         problems.append(f"second replaces {second['replaces_id']}, not the first's id 1")
-    if closed != [1]:
-        problems.append(f"closed {closed}, not the notice 1 once")
+    if third["replaces_id"] != 0:
+        problems.append(f"third replaces {third['replaces_id']}, one taken back already")
+    if closed != [1, 2]:
+        problems.append(f"closed {closed}, not the notices 1 and 2 once each")
     for call in calls:
         hints = call["hints"]
         expected = {

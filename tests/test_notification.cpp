@@ -307,6 +307,15 @@ void TestNotification::serviceGetsTheAlertAndEachReplacesTheLast() {
     QCOMPARE(takenBack.count(), 1);
     QCOMPARE(takenBack.at(0).at(0).toUInt(), first);
     QCOMPARE(alert.notification().lastId(), 0u);
+
+    // A new notice, a new one on screen; it goes when the program ends, the end waiting for it.
+    QCOMPARE(alert.raiseAlert(), TimeUpAlert::Route::Notification);
+    QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 3, 10000);
+    const quint32 last = alert.notification().lastId();
+    QVERIFY(last != 0 && last != first);
+    alert.withdrawAtTheEnd();
+    QCOMPARE(takenBack.count(), 2);
+    QCOMPARE(takenBack.at(1).at(0).toUInt(), last);
 }
 
 void TestNotification::trayMenuOpensAtTheIcon_data() {

@@ -130,9 +130,12 @@ void DesktopNotification::callService() {
             });
 }
 
-void DesktopNotification::closeOnScreen(quint32 id) {
+void DesktopNotification::closeOnScreen(quint32 id, int waitMs) {
     QDBusMessage close =
         QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("CloseNotification"));
     close.setArguments({QVariant::fromValue(id)});
-    QDBusConnection::sessionBus().asyncCall(close);
+    QDBusPendingCall call =
+        QDBusConnection::sessionBus().asyncCall(close, waitMs > 0 ? waitMs : -1);
+    if (waitMs > 0)
+        call.waitForFinished(); // the call's own timeout bounds the wait
 }

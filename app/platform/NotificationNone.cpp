@@ -17,4 +17,4 @@ void DesktopNotification::buildCall() {}
 
 void DesktopNotification::callService() {}
 
-void DesktopNotification::closeOnScreen(quint32) {}
+void DesktopNotification::closeOnScreen(quint32, int) {}

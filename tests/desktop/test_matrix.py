@@ -243,6 +243,10 @@ def test_the_notice_stays_and_its_actions_act(desktop, app):
         wait_until(lambda: desktop.dunstctl("count", "displayed") == "0", 10,
                    "the notice taken back by its own Restart")
         wait_until(lambda: watch.count() == 4, 10, "a time-up again, 2 s after the notice's Restart")
+        # The program ends: its notice goes with it.
+        wait_until(lambda: desktop.dunstctl("count", "displayed") == "1", 10, "that time-up's notice")
+        assert a.exit() == 0
+        wait_until(lambda: desktop.dunstctl("count", "displayed") == "0", 10, "the notice gone at Exit")
     finally:
         watch.stop()
 
