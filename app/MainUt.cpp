@@ -212,13 +212,11 @@ void TMainFm::FormCreate(const QString &profileFolder) {
         const QDir folder(profileFolder);
         // In a folder we cannot write to, the texts come from the copy inside the program.
         FLanguagePath = EmbeddedLanguagePath();
-        try {
-            if (!noFolder) {
+        if (!noFolder)
+            Guarded([this, &folder] {
                 EnsureLanguageFile(folder.filePath(QStringLiteral("language.ini")));
                 FLanguagePath = folder.filePath(QStringLiteral("language.ini"));
-            }
-        } catch (const TLanguageFileError &) {
-        }
+            });
         FDisplayFont = NewDefaultFont();
         if (!noFolder) {
             FConfigPath = folder.filePath(QStringLiteral("config.ini"));

@@ -50,8 +50,8 @@ QString EmbeddedLanguagePath() {
 }
 
 void EnsureLanguageFile(const QString &path) {
-    // An empty file holds nothing of the user's: it is what a full disk left behind before
-    // writes were checked, and it is replaced like a missing one.
+    // An empty file holds nothing of the user's (a full disk can leave one): it is replaced like
+    // a missing one.
     const QFileInfo existing(path);
     if (existing.exists() && !(existing.isFile() && existing.size() == 0))
         return;

@@ -152,7 +152,7 @@ void TestLanguage::neverOverwritesAnExistingFile() {
     QCOMPARE(file.readAll(), QByteArray("[Mine]\n"));
 }
 
-// An empty file is what a full disk left behind before writes were checked.
+// An empty file holds nothing of the user's: a full disk can leave one.
 void TestLanguage::replacesAnEmptyFile() {
     QFile file(Path());
     QVERIFY(file.open(QIODevice::WriteOnly));
