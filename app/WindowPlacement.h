@@ -15,6 +15,25 @@ class QWidget;
 // through the window manager where it can, kept whole on the monitors, and opened where it was
 // saved. It watches the window and the handle (an event filter, as KeepReachable is), so the
 // window itself only says where it opens and asks where a save puts it.
+//
+// Its states, and what moves between them:
+//
+//   opened ──(the window manager moves it within 2 s)──> asked once more ──> opened
+//     │           (i3's offset is undone; mutter's own place below its bar is kept, 0.5 s on)
+//     │ left press on the handle
+//     v
+//   pressed ──(release: a tap, nothing moves)──> opened
+//     │ the pointer goes startDragDistance with the button held (or at once where the drag
+//     │ starts at the press)
+//     v
+//   dragging: the window manager's move (or the program's own, following the pointer)
+//     │ the window stands still for the settle time (m_dragSettle), or the release is seen
+//     v
+//   settling: button still held? ──> dragging. Pushed back onto a monitor? ──> settling again
+//     │ (at most MostPushes). Not on its logical pixel? ──> settling again (MostPixelTries).
+//     v
+//   ended: the place is chosen and dragEnded is sent. Where the release was never seen, a move
+//          that comes later is the same drag going on (m_dragMayGoOn) ──> dragging.
 class WindowPlacement : public QObject {
     Q_OBJECT
 public:
