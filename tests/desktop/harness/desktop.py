@@ -68,6 +68,8 @@ class Desktop:
 
     @classmethod
     def offers(cls, capabilities):
+        unknown = [c for c in capabilities if c not in CAPABILITIES]
+        assert not unknown, f"no capability {', '.join(unknown)} (one of {', '.join(CAPABILITIES)})"
         return all(getattr(cls, CAPABILITIES[c]) for c in capabilities)
 
     def set_up(self, setup):

@@ -23,4 +23,3 @@ def difference_count(a, b):
         return a.size[0] * a.size[1]
     diff = ImageChops.difference(a.convert("RGB"), b.convert("RGB")).convert("L")
     return sum(1 for p in diff.getdata() if p)
-

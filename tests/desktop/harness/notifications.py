@@ -43,4 +43,3 @@ class NotifyWatch:
 
     def stop(self):
         stop_process(self.proc)
-

@@ -40,7 +40,6 @@ def base_env():
     return env
 
 
-
 def comm(pid):
     try:
         return pathlib.Path(f"/proc/{pid}/comm").read_text().strip()
@@ -71,4 +70,3 @@ def zombie(pid):
         return pathlib.Path(f"/proc/{pid}/stat").read_text().split(") ")[1].startswith("Z")
     except OSError:
         return True
-

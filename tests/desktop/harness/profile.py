@@ -41,5 +41,3 @@ def config_text(top=None, left=None, set_time=None, language="English", extra=""
     if language:
         lines += ["[Language]", f"Select={language}"]
     return ("\r\n".join(lines) + "\r\n" + extra).encode("utf-8")
-
-

@@ -33,4 +33,3 @@ def poll(predicate, timeout):
         return wait_until(predicate, timeout)
     except Timeout:
         return None
-
