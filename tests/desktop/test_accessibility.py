@@ -9,7 +9,7 @@ import sys
 
 import pytest
 
-from conftest import wait_until
+from harness import wait_until
 
 pytestmark = pytest.mark.desktops("icewm")
 HERE = pathlib.Path(__file__).resolve().parent

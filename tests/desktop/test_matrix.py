@@ -1,10 +1,11 @@
-"""What the program must do on every desktop it is tested on (conftest.py lists them).
+"""What the program must do on every desktop it is tested on (one file each in desktops/).
 
 What differs between desktops is in the desktop fixture: its flags (has_tray,
 has_notification_service, has_tasklist, clamps_moves, keeps_above), which each test reads for what
 to expect, and its methods (tray_icon_rect, own_menus, close_own_menus, take_the_tray_away,
 within_top_limit), which each desktop's class answers its own way; no test branches on a
-desktop's name (markers choose where a test runs).
+desktop's name: markers choose where a test runs, needs(...) by the flags, desktops(...) for a
+test of one desktop's own behaviour.
 """
 
 import json
@@ -12,7 +13,7 @@ import time
 
 import pytest
 
-from conftest import NotifyWatch, config_text, ini_value, poll, same_image, wait_until
+from harness import App, NotifyWatch, config_text, ini_value, poll, same_image, wait_until
 
 TITLE = "Countdown timer"  # the window's title in English
 
@@ -85,7 +86,7 @@ def test_menu_from_the_digits(desktop, app):
     assert a.exit() == 0
 
 
-@pytest.mark.desktops("icewm", "openbox", "xfce", "i3", "gnome_appindicator")
+@pytest.mark.needs("pointer", "tray")
 @pytest.mark.parametrize("button", [1, 3], ids=["left", "right"])
 def test_menu_from_the_tray_at_the_icon(desktop, app, button):
     a = start_shown(app, top=200, left=300)
@@ -326,6 +327,7 @@ def test_dialog_opens_whole_on_screen_from_the_top_edge(desktop, app, dialog, ca
         f"{dialog} dialog with its frame at {x},{y} {w}x{h}: not whole on the screen"
 
 
+# i3 took the place Qt asks for at a showing as the frame's; icewm and KWin frame it otherwise.
 @pytest.mark.desktops("i3", "icewm", "kwin")
 @pytest.mark.parametrize("dialog,caption", [("Set time", "Set time"), ("Options", "Options")])
 def test_dialog_reopens_where_it_was(desktop, app, dialog, caption):
@@ -362,9 +364,8 @@ def _settled_rect(desktop, wid, title):
     return first == desktop.frame_rect(wid, title)
 
 
-@pytest.mark.desktops("openbox", "i3", "xfce", "gnome_appindicator")
+@pytest.mark.needs("pointer", "tray", "separate_tray")
 def test_window_shown_when_the_tray_goes_away_while_hidden(fresh_desktop, program, tmp_path):
-    from conftest import App
     desk = fresh_desktop
     folder = tmp_path / "app"
     folder.mkdir()

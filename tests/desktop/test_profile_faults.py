@@ -9,7 +9,8 @@ import time
 
 import pytest
 
-from conftest import IceWM, config_text, read_ini, wait_until
+from desktops.icewm import IceWM
+from harness import config_text, read_ini, wait_until
 
 pytestmark = pytest.mark.desktops("icewm")
 

@@ -10,13 +10,11 @@ import time
 
 import pytest
 
-from conftest import TWO_MONITORS, config_text, ini_value, poll, wait_until
+from harness import config_text, ini_value, poll, wait_until
 
-# Where these run: each desktop once on one monitor, the X ones and GNOME and KWin on two too
-# (two of different sizes where the desktop allows), GNOME at scale 2.
-ONE = ["icewm", "openbox", "xfce", "i3", "bare", "gnome", "gnome_appindicator", "kwin"]
-TWO = ["icewm_two", "openbox_two", "i3_two", "bare_two", "gnome_two", "gnome_scale2", "kwin_two"]
-EVERYWHERE = pytest.mark.desktops(*ONE, *TWO)
+# Where these run: each desktop with a pointer to drive on one monitor, on two where it starts so
+# (NAME_two: of different sizes where the desktop allows), at scale 2 where it starts so.
+EVERYWHERE = pytest.mark.needs("pointer", setups=("one", "two", "scale2"))
 HOLD = 0.5  # s the pointer rests before the release: the hand that pauses
 
 
@@ -206,7 +204,7 @@ def test_dialogs_open_whole_on_the_timers_monitor(desktop, app):
 # The keyboard stays where it was
 
 
-@pytest.mark.desktops("icewm", "openbox", "xfce", "i3", "bare", "gnome", "kwin")
+@pytest.mark.needs("pointer")
 def test_start_leaves_the_keyboard_where_it_was(desktop, app):
     other = desktop.spawn(["xmessage", "-geometry", "+300+300", "typing here"], "xmessage.log")
     try:
@@ -230,7 +228,7 @@ def test_start_leaves_the_keyboard_where_it_was(desktop, app):
         other.wait(5)
 
 
-@pytest.mark.desktops("icewm_two", "openbox_two", "i3_two", "bare_two")
+@pytest.mark.needs("pointer", "monitor_unplug", setups=("two",))
 def test_place_on_an_unplugged_monitor_opens_on_the_other(desktop, app):
     """The second monitor goes while the program is not running (the last test here: the
     monitor comes back at its end, but the window manager has read its heads)."""
@@ -247,7 +245,7 @@ def test_place_on_an_unplugged_monitor_opens_on_the_other(desktop, app):
         assert ok, f"window at {place(desktop, b)}, monitors {monitors(desktop)}"
         assert b.exit() == 0
     finally:
-        desktop.layout = TWO_MONITORS
+        desktop.layout = desktop.two_monitors
         desktop.set_monitors(first=1)
 
 
@@ -255,7 +253,7 @@ def test_place_on_an_unplugged_monitor_opens_on_the_other(desktop, app):
 # At 150 % only two device pixels in three have a pixel of Qt's own
 
 
-@pytest.mark.desktops("icewm_150")
+@pytest.mark.needs("pointer", setups=("150",))
 def test_place_round_trips_at_150_percent(desktop, app, tmp_path):
     folder = tmp_path / "150"
     a = app(config=config_text(top=201, left=301), folder=folder)

@@ -12,8 +12,8 @@ import tempfile
 
 import pytest
 
-from conftest import App, wait_until
-from test_program import walk
+from harness import App, wait_until
+from harness.walk import walk
 
 pytestmark = [pytest.mark.desktops("icewm"),
               pytest.mark.skipif(os.getuid() != 0, reason="installing the package into this machine needs root")]

@@ -3,7 +3,7 @@
 import pytest
 from PIL import Image
 
-from conftest import YELLOW, config_text, count_colour, poll
+from harness import YELLOW, config_text, count_colour, poll
 
 
 @pytest.mark.desktops("weston")

@@ -18,7 +18,11 @@ import threading
 import dbus
 from PIL import Image
 
-from conftest import HERE, Desktop, XWin, _zombie, descendants, poll, stop_process, wait_until
+from harness.desktop import Desktop
+from harness.paths import HERE
+from harness.processes import descendants, stop_process, zombie
+from harness.waiting import poll, wait_until
+from harness.xwin import XWin
 
 PROTOCOL = "/usr/share/plasma-wayland-protocols/fake-input.xml"
 
@@ -77,15 +81,17 @@ class FakePointer:
         assert answer == "ok", f"fake_pointer: {command!r} answered {answer!r}"
 
 
-class Kwin(Desktop, kind="kwin", every_test=True):
+class Kwin(Desktop, kind="kwin", setups=("two",)):
     """kwin_wayland --virtual with XWayland: no panel, so no tray, task list or notifications."""
 
     has_tray = False
     has_notification_service = False
     has_tasklist = False
+    can_unplug_monitor = False
     clamps_moves = False  # a window it moves may stand partly off the screen
     wayland = True
     layout = [(0, 0, 1280, 800)]  # what --width, --height and --output-count give: outputs left to right
+    two_monitors = [(0, 0, 1280, 800), (1280, 0, 1280, 800)]  # kwin_two: KWin makes outputs of one size
     pid = None
     bus = None
 
@@ -183,7 +189,7 @@ class Kwin(Desktop, kind="kwin", every_test=True):
             out = []
             for p in pathlib.Path("/proc").iterdir():
                 try:
-                    if p.name.isdigit() and os.readlink(p / "ns/mnt") == ns and not _zombie(p.name):
+                    if p.name.isdigit() and os.readlink(p / "ns/mnt") == ns and not zombie(p.name):
                         out.append(int(p.name))
                 except OSError:
                     pass
@@ -345,12 +351,6 @@ class Kwin(Desktop, kind="kwin", every_test=True):
             return super().key(*keys)
         for k in keys:
             self.fake.send(f"k {KEYS[k]}")
-
-
-class KwinTwo(Kwin, kind="kwin_two"):
-    """The same with two outputs side by side, 1280x800 each."""
-
-    layout = [(0, 0, 1280, 800), (1280, 0, 1280, 800)]
 
 
 def _read_all(fd):
