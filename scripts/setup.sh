@@ -27,7 +27,7 @@ run)
     ;;
 test)
     packages=(
-        "${run_packages[@]}" "${virtual_desktop_packages[@]}" clang-format procps file
+        "${run_packages[@]}" "${virtual_desktop_packages[@]}" clang-format flake8 procps file
         python3 python3-pytest python3-xlib python3-pil python3-dbus python3-gi util-linux
         dbus dbus-daemon dbus-bin dbus-x11 libglib2.0-bin openbox trayer dunst i3-wm
         xfwm4 xfce4-panel xfce4-notifyd xfconf

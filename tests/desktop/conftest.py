@@ -38,7 +38,8 @@ DEFAULT_NEEDS = ("pointer",)
 def pytest_addoption(parser):
     group = parser.getgroup("desktop")
     group.addoption("--desktop", action="append", default=[], help="run on this desktop only (repeatable)")
-    group.addoption("--program", default=os.environ.get("COUNTDOWN_TIMER", str(SOURCE / "build/program/countdown-timer")))
+    group.addoption("--program",
+                    default=os.environ.get("COUNTDOWN_TIMER", str(SOURCE / "build/program/countdown-timer")))
     group.addoption("--artifacts", default=str(SOURCE / "build/tests/desktop/artifacts"))
     group.addoption("--build-dir", default="", help="build folder with CPackConfig.cmake (for the .deb walk)")
 

@@ -33,8 +33,9 @@ def keys_to(entry, own_file=None):
     menu, whatever language the menu speaks: it is counted to, with Down from none before Hide and
     with Up from none after it, since the keys pass over a disabled entry and Hide is disabled
     where there is no tray. Pause and Resume take one place between them: one of the two is
-    always disabled, Pause while paused and Resume while counting. (Not by its mnemonic: the menu may speak a language the caption was
-    not found in, as "Exit" chooses Exit from a Chinese menu.)"""
+    always disabled, Pause while paused and Resume while counting. (Not by its mnemonic: the menu
+    may speak a language the caption was not found in, as "Exit" chooses Exit from a Chinese
+    menu.)"""
     shipped = menu_sections(DEFAULT_LANGUAGE_FILE)
     sections = [*shipped.values(), *(menu_sections(own_file).values() if own_file is not None else [])]
     # The entries in the menu's order, separators left out: the keys pass over them.

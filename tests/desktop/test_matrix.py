@@ -258,6 +258,7 @@ def test_the_shell_shows_the_programs_picture(desktop, app):
     still has its picture: the notice carries it (GNOME drew a placeholder for the icon's name
     alone), and it is critical, which GNOME keeps until it is dealt with."""
     a = start_shown(app, top=100, left=100, set_time="00:00:02")
+
     def notices():
         """[icon, urgency] of the shell's notices from the timer (urgency 3: critical)."""
         return json.loads(desktop.eval(

@@ -152,7 +152,9 @@ def test_pause_resume_hide_show_and_drag(wine_program):
     for step in range(1, 11):
         wine_program.xdotool("mousemove", start[0] + step * 110, start[1] + step * 62)
     wine_program.xdotool("mouseup", 1)
-    inside = lambda w: w and w.rect[0] >= 0 and w.rect[1] >= 0 and w.rect[2] <= SCREEN[0] and w.rect[3] <= SCREEN[1]
+
+    def inside(w):
+        return w and w.rect[0] >= 0 and w.rect[1] >= 0 and w.rect[2] <= SCREEN[0] and w.rect[3] <= SCREEN[1]
     moved = wait_until(lambda: (lambda w: w if inside(w) and w.rect[0] > 600 else None)(wine_program.main_window()),
                        20, "the window back on the screen after the drag")
     wine_program.screenshot("after-drag")
@@ -187,8 +189,7 @@ def test_session_end_saves_the_settings(wine_program):
 def test_help_and_version_print_in_the_console(wine_program):
     for option, expected in (("--version", b"countdown-timer "), ("--help", b"config.ini")):
         exe = str(wine_program.folder / "countdown-timer.exe")
-        out = subprocess.run(["wine", exe, option], env=wine_program.env,
-                                           capture_output=True, timeout=120)
+        out = subprocess.run(["wine", exe, option], env=wine_program.env, capture_output=True, timeout=120)
         assert out.returncode == 0, out
         assert expected in out.stdout, out
     assert not (wine_program.folder / "config.ini").exists()

@@ -31,7 +31,8 @@ class NotifyWatch:
     def first_call(self):
         """(body, urgency) of the first Notify to the service; urgency None when not given."""
         text = self.text()
-        m = re.search(r"destination=org.freedesktop.Notifications [^\n]*member=Notify\n(.*?)(?=\n(?:method|signal) |\Z)",
+        m = re.search(r"destination=org.freedesktop.Notifications [^\n]*member=Notify\n"
+                      r"(.*?)(?=\n(?:method|signal) |\Z)",
                       text, re.S)
         if not m:
             return None
