@@ -364,15 +364,22 @@ void TMainFm::N3Click() {
         Timer1->stop();
         FCountdown.Restart();
         Timer1->start();
+        m_keepReachable->setTickLooks(true);
     });
 }
 
 void TMainFm::N4Click() {
-    Guarded([this] { Timer1->stop(); });
+    Guarded([this] {
+        Timer1->stop();
+        m_keepReachable->setTickLooks(false); // a hidden, paused window is looked after still
+    });
 }
 
 void TMainFm::N5Click() {
-    Guarded([this] { Timer1->start(); });
+    Guarded([this] {
+        Timer1->start();
+        m_keepReachable->setTickLooks(true);
+    });
 }
 
 void TMainFm::N1Click() {
