@@ -465,11 +465,13 @@ void TMainFm::closeEvent(QCloseEvent *event) {
 bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible() &&
         !m_onScreen) {
-        // What the first show does not need (the hand cursor's theme, the tray) comes once the
-        // digits are on screen, right after they are drawn.
+        // What the first show does not need (the hand cursor's theme, the tray, the windows'
+        // icon, each size of which is decoded when first asked for) comes once the digits are on
+        // screen, right after they are drawn.
         m_onScreen = true;
         Platform::AcceptFocusFromNowOn(this); // asked for, it may have it
         QTimer::singleShot(0, this, [this] {
+            QApplication::setWindowIcon(ProgramIcon());
             setCursor(Qt::PointingHandCursor);
             Label1->setCursor(Qt::PointingHandCursor);
             emit firstShown();

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/AppTitle.h"
 #include "app/Platform.h"
-#include "app/ProgramIcon.h"
 #include "program/CommandLine.h"
 #include "program/Program.h"
 
@@ -17,7 +16,6 @@ int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("countdown-timer"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnovel.CountdownTimer"));
-    QApplication::setWindowIcon(ProgramIcon());
     // Hiding the window or closing a dialog must not end the program; Exit and closing do.
     QApplication::setQuitOnLastWindowClosed(false);
     SetApplicationTitle(QStringLiteral("Tarnovel倒计时专家V1.5"));
