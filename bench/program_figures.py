@@ -276,6 +276,15 @@ def on_core(core):
     return None if core is None else (lambda: os.sched_setaffinity(0, {core}))
 
 
+def move_to(pid, core):
+    """Moves every thread of a running process to one processor."""
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            os.sched_setaffinity(int(task), {core})
+        except OSError:
+            pass  # a thread that ended meanwhile
+
+
 def stop(process):
     if process and process.poll() is None:
         process.terminate()
@@ -389,11 +398,13 @@ def read_dump(path, counted=None):
                 total = int(line.split()[1])
             elif line.startswith("desc: Trigger:"):
                 trigger = line.split(":", 2)[2].strip()
-            elif line.startswith("cfn="):
-                key, _, name = line[4:].rstrip("\n").partition(" ")
+            elif line.startswith(("fn=", "cfn=")):
+                # Names are given once, at their first use as a caller or a callee, then by number.
+                key, _, name = line.split("=", 1)[1].rstrip("\n").partition(" ")
                 if name:
                     names[key] = name
-                callee = names.get(key, key)
+                if line.startswith("cfn="):
+                    callee = names.get(key, key)
             elif line.startswith("calls=") and counted and callee == counted:
                 calls += int(line[6:].split()[0])
     return total, trigger, calls
@@ -676,8 +687,14 @@ def run(options, work, desktops, env_with, env_without, notices, shared_pids):
         hogs = ([hog(core[kind]) for kind in kinds] if core else [hog(None), hog(None)]) if loaded else []
         try:
             start = {kind: counters(p.pid) for kind, p in counting.items()}
-            # Nothing else starts or opens on their desktops meanwhile.
-            time.sleep(seconds)
+            # Nothing else starts or opens on their desktops meanwhile. Each program spends an
+            # equal share of the time on each of the processors, which are not alike on a shared
+            # machine (what runs beside them on the same core, how deep they sleep).
+            for turn in range(len(kinds) if core else 1):
+                for index, kind in enumerate(kinds):
+                    if core:
+                        move_to(counting[kind].pid, core[kinds[(index + turn) % len(kinds)]])
+                time.sleep(seconds / (len(kinds) if core else 1))
             for kind, p in counting.items():
                 figures[(kind, state)] = rates(p.pid, start[kind])
         finally:

@@ -20,7 +20,8 @@
 # - CPU per counting minute (the scheduler's time on a processor, all threads, in ns) and
 #   wake-ups per second (voluntary context switches over all threads), window shown and hidden,
 #   quiet and loaded (a CPU-bound process of the bench's own on each program's processor), over
-#   90 s each (--cpu-seconds); wake-ups paused;
+#   90 s each (--cpu-seconds), each program an equal share of them on each processor; wake-ups
+#   paused;
 # - where valgrind is installed: instructions from exec to the first window drawn and per tick,
 #   shown and hidden, under callgrind (the same on a busy machine), with the functions a tick's
 #   instructions go to;
