@@ -21,12 +21,29 @@ bool KeepReachable::checkNow() {
     return true;
 }
 
+void KeepReachable::setTickLooks(bool looks) {
+    m_tickLooks = looks;
+    updateTimer();
+}
+
+void KeepReachable::updateTimer() {
+    if (m_hidden && !m_tickLooks) {
+        if (!m_check.isActive())
+            m_check.start();
+    } else {
+        m_check.stop();
+    }
+}
+
 bool KeepReachable::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_window) {
-        if (event->type() == QEvent::Hide && !event->spontaneous())
-            m_check.start();
-        else if (event->type() == QEvent::Show)
-            m_check.stop();
+        if (event->type() == QEvent::Hide && !event->spontaneous()) {
+            m_hidden = true;
+            updateTimer();
+        } else if (event->type() == QEvent::Show) {
+            m_hidden = false;
+            updateTimer();
+        }
     }
     return false;
 }

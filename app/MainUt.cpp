@@ -390,6 +390,8 @@ void TMainFm::ShowCountingState() {
     N5->setEnabled(!counting);
     // Paused in the middle of the blinking, the digits stand in their own colour, not its inverse.
     SetDigitsColor(counting ? FDisplayFont.Color : PausedColor(FDisplayFont.Color, FBackColor));
+    // The tick looks for the tray while it counts; a hidden, paused window is looked after still.
+    m_keepReachable->setTickLooks(counting);
 }
 
 void TMainFm::N1Click() {
@@ -486,11 +488,13 @@ void TMainFm::closeEvent(QCloseEvent *event) {
 bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible() &&
         !m_onScreen) {
-        // What the first show does not need (the hand cursor's theme, the tray) comes once the
-        // digits are on screen, right after they are drawn.
+        // What the first show does not need (the hand cursor's theme, the tray, the windows'
+        // icon, each size of which is decoded when first asked for) comes once the digits are on
+        // screen, right after they are drawn.
         m_onScreen = true;
         Platform::AcceptFocusFromNowOn(this); // asked for, it may have it
         QTimer::singleShot(0, this, [this] {
+            QApplication::setWindowIcon(ProgramIcon());
             setCursor(Qt::PointingHandCursor);
             Label1->setCursor(Qt::PointingHandCursor);
             emit firstShown();

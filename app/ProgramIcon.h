@@ -4,7 +4,10 @@
 #include <QIcon>
 #include <QImage>
 
-// The program's picture, drawn for each size the tray and the window manager ask for.
+// The program's picture, `size` pixels square, decoded now: the drawn size nearest above it,
+// scaled down where no size is drawn at it (a desktop notification's image, a tray's icon).
+QImage ProgramImage(int size);
+
+// The program's picture as an icon. Nothing is decoded until a size is drawn: each size is read
+// the first time the tray or the window manager asks for it, and kept.
 QIcon ProgramIcon();
-// The picture at one of its sizes (16, 22, 24, 32, 48, 64), decoded when asked for.
-QImage ProgramPicture(int size);

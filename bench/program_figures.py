@@ -13,6 +13,7 @@
 import argparse
 import array
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -84,11 +85,11 @@ def run_notifier(log_path):
 # X notices: every window mapped (at the root, and, for windows that are reparented such as tray
 # icons, on the window itself) and every one unmapped, with its owner's _NET_WM_PID and type.
 class XEvents:
-    def __init__(self):
+    def __init__(self, name):
         from Xlib import X, display
 
         self.X = X
-        self.display = display.Display()
+        self.display = display.Display(name)
         # Windows often go before their notice is read: their errors mean nothing here.
         self.display.set_error_handler(lambda *error: None)
         self.lock = threading.Lock()
@@ -252,14 +253,52 @@ def kernel_figures_mib(pid):
 
 
 # ---------------------------------------------------------------------------------------------
-def xdotool(*args):
-    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True).stdout
+class Desktop:
+    """One of the shell script's private desktops (Xvfb + icewm), with its X notices: each program
+    has one of its own, so that no other program's window comes or goes where it is measured."""
+
+    def __init__(self, spec):
+        display, xvfb, wm = spec.split(",")
+        self.display = display
+        self.pids = [int(xvfb), int(wm)]
+        self.events = XEvents(display)
+
+    def env(self, base):
+        return dict(base, DISPLAY=self.display)
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True,
+                              env=dict(os.environ, DISPLAY=self.display)).stdout
+
+
+def on_core(core):
+    """Keeps a child, and every thread it makes, on one processor (None: anywhere)."""
+    return None if core is None else (lambda: os.sched_setaffinity(0, {core}))
+
+
+def move_to(pid, core):
+    """Moves every thread of a running process to one processor."""
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            os.sched_setaffinity(int(task), {core})
+        except OSError:
+            pass  # a thread that ended meanwhile
+
+
+def stop(process):
+    if process and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
 class Ours:
     """One copy of the program in a folder of its own, its settings written beforehand."""
 
-    def __init__(self, exe, parent, name, set_time=None, top=0, left=0, env=None):
+    def __init__(self, exe, parent, name, desktop, env, set_time=None, top=0, left=0):
         self.folder = os.path.join(parent, name)
         os.makedirs(self.folder, exist_ok=True)
         self.exe = os.path.join(self.folder, "countdown-timer")
@@ -270,13 +309,15 @@ class Ours:
             lines += f"[Time]\r\nSetTime={set_time}\r\n"
         with open(os.path.join(self.folder, "config.ini"), "w") as config:
             config.write(lines)
-        self.env = env
+        self.desktop = desktop
+        self.env = desktop.env(env)
         self.process = None
 
-    def start(self):
+    def start(self, core=None, prefix=()):
         started = now()
-        self.process = subprocess.Popen([self.exe], cwd=self.folder, env=self.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process = subprocess.Popen([*prefix, self.exe], cwd=self.folder, env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        preexec_fn=on_core(core))
         return started
 
     @property
@@ -284,37 +325,32 @@ class Ours:
         return self.process.pid
 
     def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop(self.process)
 
     def geometry(self):
         """The main window's place (its tray icon is the other window of the process)."""
-        for window in xdotool("search", "--onlyvisible", "--pid", self.pid).split():
+        for window in self.desktop.xdotool("search", "--onlyvisible", "--pid", self.pid).split():
             geometry = dict(line.split("=") for line in
-                            xdotool("getwindowgeometry", "--shell", window).split())
+                            self.desktop.xdotool("getwindowgeometry", "--shell", window).split())
             if int(geometry["WIDTH"]) >= 60:
                 return geometry
         return None
 
-    def menu(self, entry, events):
+    def menu(self, entry, wait=5):
         """Opens the window's context menu and takes its entry `entry` (an object name: N3 Restart,
         N4 Pause, N5 Resume, N13 Hide); returns when the menu's window was unmapped, as the X
         server saw it."""
+        events, xdotool = self.desktop.events, self.desktop.xdotool
         geometry = self.geometry()
         clicked = now()
         xdotool("mousemove", int(geometry["X"]) + 20, int(geometry["Y"]) + 10, "click", "3")
-        opened = events.wait_first("map", clicked, now() + 5, pid=self.pid, wtype=MENU)
+        opened = events.wait_first("map", clicked, now() + wait, pid=self.pid, wtype=MENU)
         sent = now()
         xdotool("key", *keys_to(entry))
         closed = None
         if opened:
             menu = events.first("map", clicked, pid=self.pid, wtype=MENU, event=True)[1]
-            closed = events.wait_first("unmap", sent, now() + 5, window=menu)
+            closed = events.wait_first("unmap", sent, now() + wait, window=menu)
         xdotool("mousemove", 1270, 10)  # no hover tooltips over the program meanwhile
         return closed if opened and closed else sent
 
@@ -328,14 +364,154 @@ def fmt(value, pattern):
     return pattern.format(value) if value is not None else "—"
 
 
+def hog(core):
+    """A CPU-bound process of the bench's own, as a compiler or a fuzzer would be."""
+    return subprocess.Popen([sys.executable, "-c", "while True: pass"], preexec_fn=on_core(core))
+
+
+def drop_page_cache():
+    """Every clean file page out of memory (root only): the next start reads from disk."""
+    try:
+        os.sync()
+        with open("/proc/sys/vm/drop_caches", "w") as caches:
+            caches.write("3")
+        return True
+    except OSError:
+        return False
+
+
+# ---------------------------------------------------------------------------------------------
+# Callgrind: instructions, which do not depend on what else the machine does.
+def callgrind_dumps(out):
+    """The dumps callgrind wrote to `out`.N, in order."""
+    parts = [f for f in os.listdir(os.path.dirname(out)) if f.startswith(os.path.basename(out) + ".")]
+    numbered = sorted((int(f.rsplit(".", 1)[1]), f) for f in parts if f.rsplit(".", 1)[1].isdigit())
+    return [os.path.join(os.path.dirname(out), f) for _, f in numbered]
+
+
+def read_dump(path, counted=None):
+    """A dump's total instructions, its trigger and how often `counted` (a function) was called."""
+    total, trigger, calls, names, callee = 0, "", 0, {}, None
+    with open(path, errors="replace") as dump:
+        for line in dump:
+            if line.startswith("summary:"):
+                total = int(line.split()[1])
+            elif line.startswith("desc: Trigger:"):
+                trigger = line.split(":", 2)[2].strip()
+            elif line.startswith(("fn=", "cfn=")):
+                # Names are given once, at their first use as a caller or a callee, then by number.
+                key, _, name = line.split("=", 1)[1].rstrip("\n").partition(" ")
+                if name:
+                    names[key] = name
+                if line.startswith("cfn="):
+                    callee = names.get(key, key)
+            elif line.startswith("calls=") and counted and callee == counted:
+                calls += int(line[6:].split()[0])
+    return total, trigger, calls
+
+
+def top_entries(path, ticks, count=8):
+    """The functions that ran the most instructions of their own: (per tick, share, name)."""
+    out = subprocess.run(["callgrind_annotate", "--inclusive=no", path], capture_output=True,
+                         text=True).stdout
+    entries, total = [], None
+    for line in out.splitlines():
+        found = re.match(r"^\s*([\d,]+)\s+\(\s*[\d.]+%\)\s+(.*)$", line)
+        if not found:
+            continue
+        instructions, name = int(found[1].replace(",", "")), found[2]
+        if "PROGRAM TOTALS" in name:
+            total = instructions
+            continue
+        name = name.replace("???:", "")
+        if " [" in name:  # the library it is in, by its short name
+            name, library = name.rsplit(" [", 1)
+            name = f"{name} ({os.path.basename(library.rstrip(']')).split('.so')[0]})"
+        entries.append((instructions / max(ticks, 1), instructions / total if total else 0, name))
+        if len(entries) == count:
+            break
+    return entries
+
+
+class Callgrind:
+    """One program run under callgrind on its own desktop."""
+
+    def __init__(self, work, kind, desktop):
+        self.work, self.kind, self.desktop = work, kind, desktop
+
+    def prefix(self, out, *options):
+        return ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", *options]
+
+    def start_figures(self, launch):
+        """Instructions from exec to the first window's map request, and to the end of its first
+        paint (its pixels sent to the X server), as callgrind dumps them when the program gets
+        there."""
+        out = os.path.join(self.work, f"callgrind-start-{self.kind}")
+        process = launch(self.prefix(out, "--dump-before=xcb_map_window",
+                                     "--dump-after=QWidgetRepaintManager::paintAndFlush*"))
+        mapped = drawn = None
+        deadline = now() + 300
+        while now() < deadline and drawn is None and process.poll() is None:
+            time.sleep(1)
+            total = 0
+            for path in callgrind_dumps(out):
+                instructions, trigger, _ = read_dump(path)
+                total += instructions
+                if mapped is None and "xcb_map_window" in trigger:
+                    mapped = total
+                if "paintAndFlush" in trigger:
+                    drawn = total
+                    break
+        stop(process)
+        return mapped, drawn
+
+    def tick_figures(self, launch, hide, counted, seconds=20):
+        """Instructions per tick, window shown and hidden, with where they go."""
+        out = os.path.join(self.work, f"callgrind-ticks-{self.kind}")
+        started = now()
+        process = launch(self.prefix(out, "--instr-atstart=no"))
+        figures = {}
+        if self.desktop.events.wait_first("map", started, started + 300, pid=process.pid):
+            time.sleep(15)  # past the start's deferred work (the tray, handing back memory)
+            figures["shown"] = self.ticks(process.pid, out, counted, seconds)
+            hide(process)
+            time.sleep(5)
+            figures["hidden"] = self.ticks(process.pid, out, counted, seconds)
+        stop(process)
+        return figures
+
+    def ticks(self, pid, out, counted, seconds):
+        before = set(callgrind_dumps(out))
+        control = ["callgrind_control"]
+        subprocess.run([*control, "-i", "on", str(pid)], capture_output=True)
+        subprocess.run([*control, "-z", str(pid)], capture_output=True)
+        time.sleep(seconds)
+        subprocess.run([*control, "-d", str(pid)], capture_output=True)
+        deadline = now() + 60
+        while now() < deadline and not set(callgrind_dumps(out)) - before:
+            time.sleep(0.5)
+        new = sorted(set(callgrind_dumps(out)) - before)
+        if not new:
+            return None
+        total = calls = 0
+        for path in new:
+            instructions, _, called = read_dump(path, counted)
+            total += instructions
+            calls += called
+        return total / max(calls, 1), calls, top_entries(new[-1], calls)
+
+
+# ---------------------------------------------------------------------------------------------
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe")
+    parser.add_argument("--floor", help="the floor program (build/bench/bench_floor)")
     parser.add_argument("--tick-bench")
-    parser.add_argument("--desktop-pids", help="Xvfb's and the window manager's, comma-separated")
+    parser.add_argument("--desktop", action="append", default=[],
+                        help="NAME=DISPLAY,XVFB_PID,WM_PID: ours, floor, peer and aux")
     parser.add_argument("--peer", action="store_true")
     parser.add_argument("--long", action="store_true")
-    parser.add_argument("--cpu-seconds", type=int, default=120)
+    parser.add_argument("--cpu-seconds", type=int, default=90)
     parser.add_argument("--end-runs", default="120,300", help="lengths of the end-error runs (s)")
     parser.add_argument("--notifier", help=argparse.SUPPRESS)
     options = parser.parse_args()
@@ -384,40 +560,57 @@ def main():
     deadline = now() + 15
     while now() < deadline and not (os.path.exists(notices) and os.path.getsize(notices)):
         time.sleep(0.05)
-    desktop_pids = [int(p) for p in options.desktop_pids.split(",")] + [
-        bus_with.pid, bus_without.pid, notifier.pid]
-
-    events = XEvents()
-    figures = {}
+    shared_pids = [bus_with.pid, bus_without.pid, notifier.pid]
+    desktops = {}
+    for spec in options.desktop:
+        name, _, where = spec.partition("=")
+        desktops[name] = Desktop(where)
     try:
-        run(options, work, events, env_with, env_without, notices, desktop_pids, figures)
+        run(options, work, desktops, env_with, env_without, notices, shared_pids)
     finally:
         for process in processes:
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
+            stop(process)
         shutil.rmtree(work, ignore_errors=True)
 
 
-def run(options, work, events, env_with, env_without, notices, desktop_pids, figures):
+def run(options, work, desktops, env_with, env_without, notices, shared_pids):
     long_runs = [int(s) for s in options.end_runs.split(",") if s] + ([3600] if options.long else [])
+    kinds = ["ours", "floor"] + (["peer"] if options.peer else [])
+    # Each program on a processor of its own, away from the first ones, where most else runs;
+    # on a machine with few, wherever the scheduler puts it.
+    cores = sorted(os.sched_getaffinity(0))
+    core = dict(zip(kinds, reversed(cores))) if len(cores) > len(kinds) + 1 else {}
+    aux = desktops["aux"]
     everyone = []
 
-    def ours(name, **kwargs):
-        copy = Ours(options.exe, work, name, env=kwargs.pop("env", env_with), **kwargs)
+    def ours(name, desktop, env=env_with, **kwargs):
+        copy = Ours(options.exe, work, name, desktop, env, **kwargs)
         everyone.append(copy)
         return copy
 
-    # The long runs go first and count through everything else: each is Restarted from its menu
-    # once its window is up, and its alert is due exactly `length` seconds after that Restart.
+    def launch(kind, prefix=(), counting=36000, probe=None, stdin=subprocess.DEVNULL):
+        """Starts one program on its own desktop and processor: (process, instant)."""
+        desktop = desktops[kind]
+        if kind == "ours":
+            started = probe.start(core.get(kind), prefix)
+            return probe.process, started
+        args = ([options.floor, str(counting or 36000)] if kind == "floor" else
+                ["kteatime", "--time", "3600", "--name", "bench"] if counting else ["kteatime"])
+        started = now()
+        process = subprocess.Popen([*prefix, *args], env=desktop.env(env_with), stdin=stdin,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   preexec_fn=on_core(core.get(kind)))
+        return process, started
+
+    # The long runs go first and count through everything else, on the desktop of their own with
+    # the alert runs: each is Restarted from its menu once its window is up, and its alert is due
+    # exactly `length` seconds after that Restart.
     long_copies = []
     for index, length in enumerate(long_runs):
-        copy = ours(f"run{length}", set_time=time_text(length - 1), top=500, left=40 + 160 * index)
+        copy = ours(f"run{length}", aux, set_time=time_text(length - 1), top=500,
+                    left=40 + 160 * index)
         copy.start()
-        events.wait_first("map", now() - 1, now() + 20, pid=copy.pid)
+        aux.events.wait_first("map", now() - 1, now() + 20, pid=copy.pid)
         long_copies.append((length, copy))
     tick_bench = None
     ticks = max(long_runs, default=0)
@@ -426,98 +619,105 @@ def run(options, work, events, env_with, env_without, notices, desktop_pids, fig
                                       stderr=subprocess.DEVNULL, text=True,
                                       env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
     time.sleep(1)
-    long_restarts = {length: copy.menu("N3", events) for length, copy in long_copies}
+    long_restarts = {length: copy.menu("N3") for length, copy in long_copies}
 
-    # Start-up to the first window mapped: a warm-up run each, then seven, alternating.
-    startup = {"ours": [], "peer": []}
-    probe = ours("startup")
-    rounds = 8
-    for round_index in range(rounds):
-        started = probe.start()
-        mapped = events.wait_first("map", started, started + 20, pid=probe.pid)
-        time.sleep(0.3)
-        probe.stop()
-        if round_index:
-            startup["ours"].append(None if mapped is None else (mapped - started) * 1000)
-        if options.peer:
-            started = now()
-            peer = subprocess.Popen(["kteatime"], env=env_with, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
-            mapped = events.wait_first("map", started, started + 20, pid=peer.pid)
+    # Start-up to the first window mapped, each program on its own desktop and processor, rounds
+    # alternating: warm (after one unmeasured run), warm beside a CPU-bound process on the same
+    # processor, and cold (the page cache dropped before each start).
+    startup = {(kind, way): [] for kind in kinds for way in ("warm", "loaded", "cold")}
+    probes = {"ours": ours("startup", desktops["ours"])}
+    first_kinds = {}
+    rounds = [("warm", None)] + [("warm", i) for i in range(7)] + [("loaded", i) for i in range(5)]
+    if drop_page_cache():
+        rounds += [("cold", i) for i in range(3)]
+    for way, index in rounds:
+        for kind in kinds:
+            hogs = [hog(core.get(kind))] if way == "loaded" else []
+            if way == "cold":
+                drop_page_cache()
+            process, started = launch(kind, counting=None, probe=probes.get("ours"))
+            mapped = desktops[kind].events.wait_first("map", started, started + 30, pid=process.pid)
             time.sleep(0.3)
-            peer.terminate()
-            peer.wait()
-            if round_index:
-                startup["peer"].append(None if mapped is None else (mapped - started) * 1000)
-        time.sleep(0.3)
-    peer_first_kind = None
-    if options.peer:
-        with events.lock:
-            kinds = [t for _, k, _, p, t in events.events if k == "map" and p == peer.pid]
-        peer_first_kind = kinds[0] if kinds else None
+            if kind not in first_kinds:
+                with desktops[kind].events.lock:
+                    first_kinds[kind] = next((t for _, k, _, p, t in desktops[kind].events.events
+                                              if k == "map" and p == process.pid), None)
+            stop(process)
+            for process_ in hogs:
+                process_.kill()
+                process_.wait()
+            if index is not None:
+                startup[(kind, way)].append(None if mapped is None else (mapped - started) * 1000)
+            time.sleep(0.3)
 
     # The alert after a Restart with a two-second start time: on the bus with the notification
     # service, and on the one without (tray balloon), a fresh copy each time.
     alerts = {"dbus": [], "balloon": []}
     for attempt in range(3):
         for path, env in (("dbus", env_with), ("balloon", env_without)):
-            copy = ours(f"alert-{path}-{attempt}", set_time="00:00:02", top=300, left=500, env=env)
+            copy = ours(f"alert-{path}-{attempt}", aux, env=env, set_time="00:00:02", top=300,
+                        left=500)
             copy.start()
-            events.wait_first("map", now() - 1, now() + 20, pid=copy.pid)
+            aux.events.wait_first("map", now() - 1, now() + 20, pid=copy.pid)
             time.sleep(1.5)
-            restart = copy.menu("N3", events)
+            restart = copy.menu("N3")
             designed = restart + 3
-            events.wait_first("map", designed - 0.5, designed + 3, pid=copy.pid, wtype=BALLOON)
+            aux.events.wait_first("map", designed - 0.5, designed + 3, pid=copy.pid, wtype=BALLOON)
             time.sleep(0.3)
-            balloon = events.first("map", designed - 0.5, pid=copy.pid, wtype=BALLOON)
+            balloon = aux.events.first("map", designed - 0.5, pid=copy.pid, wtype=BALLOON)
             notice = read_notices(notices, restart, copy.pid)
             alerts[path].append({"balloon": ms_after(balloon, designed),
                                  "notify": ms_after(notice, designed)})
             copy.stop()
 
-    # The counting copy (ten hours) and KTeaTime brewing a one-hour tea, side by side.
-    main = ours("main", set_time="10:00:00", top=100, left=100)
-    main.start()
-    peer = None
-    if options.peer:
-        peer = subprocess.Popen(["kteatime", "--time", "3600", "--name", "bench"], env=env_with,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # The counting copies side by side, each on its own desktop and processor: ours (ten hours),
+    # the floor (ten hours) and KTeaTime brewing a one-hour tea.
+    main = ours("main", desktops["ours"], set_time="10:00:00", top=100, left=100)
+    counting = {}
+    for kind in kinds:
+        counting[kind], _ = launch(kind, probe=main, stdin=subprocess.PIPE)
     time.sleep(10)
-    memory = {"ours": (desktop_pss_mib(main.pid, desktop_pids), kernel_figures_mib(main.pid))}
-    if peer:
-        memory["peer"] = (desktop_pss_mib(peer.pid, desktop_pids), kernel_figures_mib(peer.pid))
+    memory = {kind: (desktop_pss_mib(p.pid, desktops[kind].pids + shared_pids),
+                     kernel_figures_mib(p.pid)) for kind, p in counting.items()}
+    figures = {}
 
-    def measure(name, seconds):
-        """CPU and wake-ups of ours (and the peer's) over the next `seconds`."""
-        ours = counters(main.pid)
-        peer_start = counters(peer.pid) if peer else None
-        # Nothing else starts or opens meanwhile: every window that comes or goes changes the
-        # desktop's properties, which wakes every Qt program on it.
-        time.sleep(seconds)
-        figures[name] = rates(main.pid, ours)
-        if peer:
-            figures[f"peer {name}"] = rates(peer.pid, peer_start)
+    def measure(state, seconds, loaded=False):
+        """CPU and wake-ups of each over the next `seconds`; loaded, beside a CPU-bound process
+        on each one's processor."""
+        hogs = ([hog(core[kind]) for kind in kinds] if core else [hog(None), hog(None)]) if loaded else []
+        try:
+            start = {kind: counters(p.pid) for kind, p in counting.items()}
+            # Nothing else starts or opens on their desktops meanwhile. Each program spends an
+            # equal share of the time on each of the processors, which are not alike on a shared
+            # machine (what runs beside them on the same core, how deep they sleep).
+            for turn in range(len(kinds) if core else 1):
+                for index, kind in enumerate(kinds):
+                    if core:
+                        move_to(counting[kind].pid, core[kinds[(index + turn) % len(kinds)]])
+                time.sleep(seconds / (len(kinds) if core else 1))
+            for kind, p in counting.items():
+                figures[(kind, state)] = rates(p.pid, start[kind])
+        finally:
+            for process in hogs:
+                process.kill()
+                process.wait()
 
     measure("shown", options.cpu_seconds)
-    # The same on a busy machine: two CPU-bound processes of the bench's own beside both
-    # programs, as a compiler and a fuzzer would be.
-    hogs = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(2)]
-    try:
-        measure("shown, loaded", options.cpu_seconds)
-    finally:
-        for hog in hogs:
-            hog.kill()
-            hog.wait()
-
-    main.menu("N4", events)  # Pause
+    measure("shown, loaded", options.cpu_seconds, loaded=True)
+    main.menu("N4")  # Pause
     time.sleep(2)
     paused = counters(main.pid)
     time.sleep(20)
-    figures["paused"] = rates(main.pid, paused)
-    main.menu("N5", events)  # Resume
-    main.menu("N13", events)  # Hide
+    figures[("ours", "paused")] = rates(main.pid, paused)
+    main.menu("N5")  # Resume
+    main.menu("N13")  # Hide
+    counting["floor"].stdin.write(b"hide\n")
+    counting["floor"].stdin.flush()
     time.sleep(2)
     measure("hidden", options.cpu_seconds)
+    measure("hidden, loaded", options.cpu_seconds, loaded=True)
+    for process in counting.values():
+        stop(process)
 
     # The long runs' alerts.
     ends = {}
@@ -525,18 +725,44 @@ def run(options, work, events, env_with, env_without, notices, desktop_pids, fig
         designed = long_restarts[length] + length
         if now() < designed + 3:
             time.sleep(designed + 3 - now())
-        balloon = events.first("map", designed - 0.5, pid=copy.pid, wtype=BALLOON)
+        balloon = aux.events.first("map", designed - 0.5, pid=copy.pid, wtype=BALLOON)
         notice = read_notices(notices, long_restarts[length], copy.pid)
         ends[length] = (ms_after(balloon, designed), ms_after(notice, designed))
     tick_output = tick_bench.communicate()[0] if tick_bench else ""
-
     for copy in everyone:
         copy.stop()
-    if peer:
-        peer.terminate()
-        peer.wait()
 
-    report(options, startup, peer_first_kind, memory, figures, alerts, ends, tick_output)
+    # Instructions, ours and the floor side by side, each under callgrind on its own desktop.
+    instructions = {}
+    if shutil.which("valgrind") and shutil.which("callgrind_control"):
+        grind = ours("callgrind", desktops["ours"], set_time="10:00:00", top=100, left=100)
+
+        def hide(kind, process):
+            if kind == "ours":
+                grind.menu("N13", wait=60)
+            else:
+                process.stdin.write(b"hide\n")
+                process.stdin.flush()
+
+        def measure_instructions(kind):
+            run_ = Callgrind(work, kind, desktops[kind])
+            start = run_.start_figures(lambda prefix: launch(kind, prefix, probe=grind)[0])
+            ticks_ = run_.tick_figures(
+                lambda prefix: launch(kind, prefix, probe=grind, stdin=subprocess.PIPE)[0],
+                lambda process: hide(kind, process),
+                "TMainFm::Timer1Timer()" if kind == "ours" else "QLabel::setText(QString const&)")
+            instructions[kind] = (start, ticks_)
+
+        threads = [threading.Thread(target=measure_instructions, args=(kind,))
+                   for kind in ("ours", "floor")]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        grind.stop()
+
+    report(options, kinds, core, startup, first_kinds, memory, figures, instructions, alerts,
+           ends, tick_output)
 
 
 def time_text(seconds):
@@ -547,67 +773,97 @@ def ms_after(stamp, designed):
     return None if stamp is None else (stamp - designed) * 1000
 
 
-def report(options, startup, peer_first_kind, memory, figures, alerts, ends, tick_output):
+def report(options, kinds, core, startup, first_kinds, memory, figures, instructions, alerts,
+           ends, tick_output):
     rows = []
-
-    def row(what, ours, peer=None, ratio=None):
-        rows.append((what, ours, peer, ratio))
 
     def ratio(a, b):
         return f"{a / b:.2f}" if a is not None and b else "—"
 
-    ours_start, peer_start = median(startup["ours"]), median(startup["peer"])
-    row("start-up to the first window mapped, warm, median of 7 (ms)", fmt(ours_start, "{:.0f}"),
-        fmt(peer_start, "{:.0f}") if options.peer else None, ratio(ours_start, peer_start))
-    ours_pss = memory["ours"][0]
-    peer_pss = memory["peer"][0] if "peer" in memory else None
-    row("proportional memory after 10 s, desktop only (MiB)", fmt(ours_pss, "{:.1f}"),
-        fmt(peer_pss, "{:.1f}") if options.peer else None, ratio(ours_pss, peer_pss))
-    row("  the kernel's PSS (shared machine-wide) / RSS (MiB)",
-        "{Pss:.1f} / {Rss:.1f}".format(**memory["ours"][1]),
-        "{Pss:.1f} / {Rss:.1f}".format(**memory["peer"][1]) if "peer" in memory else None)
-    for state in ("shown", "shown, loaded", "hidden"):
-        peer_cpu, _ = figures.get(f"peer {state}", (None, None))
-        row(f"CPU per counting minute, window {state} (ms)", f"{figures[state][0] * 1000:.1f}",
-            fmt(None if peer_cpu is None else peer_cpu * 1000, "{:.1f}") if options.peer else None,
-            ratio(figures[state][0], peer_cpu))
-    for state in ("shown", "shown, loaded", "hidden"):
-        _, peer_wakeups = figures.get(f"peer {state}", (None, None))
-        row(f"wake-ups per second, counting, {state}", f"{figures[state][1]:.2f}",
-            fmt(peer_wakeups, "{:.2f}") if options.peer else None,
-            ratio(figures[state][1], peer_wakeups))
-    row("wake-ups per second, paused", f"{figures['paused'][1]:.2f}")
+    def row(what, values, pattern="{:.1f}", scale=1):
+        """A figure of each program, and ours against the floor and against KTeaTime."""
+        values = {k: None if v is None else v * scale for k, v in values.items()}
+        rows.append((what, *(fmt(values.get(kind), pattern) if kind in values else "" for kind in kinds),
+                     ratio(values.get("ours"), values.get("floor")) if "floor" in values else "",
+                     ratio(values.get("ours"), values.get("peer")) if "peer" in values else ""))
+
+    def text_row(what, text):
+        rows.append((what, text, *([""] * (len(kinds) + 1))))
+
+    for way, title in (("warm", "warm, median of 7"), ("loaded", "warm, loaded, median of 5"),
+                       ("cold", "cold (page cache dropped), median of 3")):
+        if any(startup[(kind, way)] for kind in kinds):
+            row(f"start-up to the first window mapped, {title} (ms)",
+                {kind: median(startup[(kind, way)]) for kind in kinds}, "{:.1f}")
+    row("proportional memory after 10 s, desktop only (MiB)",
+        {kind: memory[kind][0] for kind in kinds}, "{:.2f}")
+    rows.append(("  the kernel's PSS (shared machine-wide) / RSS (MiB)",
+                 *("{Pss:.1f} / {Rss:.1f}".format(**memory[kind][1]) for kind in kinds), "", ""))
+    for state in ("shown", "shown, loaded", "hidden", "hidden, loaded"):
+        row(f"CPU per counting minute, {state} (ms)",
+            {kind: figures[(kind, state)][0] for kind in kinds}, "{:.1f}", 1000)
+    for state in ("shown", "shown, loaded", "hidden", "hidden, loaded"):
+        row(f"wake-ups per second, counting, {state}",
+            {kind: figures[(kind, state)][1] for kind in kinds}, "{:.3f}")
+    row("wake-ups per second, paused", {"ours": figures[("ours", "paused")][1]}, "{:.2f}")
+    if instructions:
+        def start_of(kind, which):
+            return instructions.get(kind, ((None, None), {}))[0][which]
+
+        def tick_of(kind, state):
+            found = instructions.get(kind, ((None, None), {}))[1].get(state)
+            return found[0] if found else None
+
+        row("instructions from exec to the first window drawn (callgrind, M)",
+            {kind: start_of(kind, 1) for kind in ("ours", "floor")}, "{:.2f}", 1e-6)
+        row("  of them to the window's map request (M)",
+            {kind: start_of(kind, 0) for kind in ("ours", "floor")}, "{:.2f}", 1e-6)
+        for state in ("shown", "hidden"):
+            row(f"instructions per tick, {state} (callgrind, k)",
+                {kind: tick_of(kind, state) for kind in ("ours", "floor")}, "{:.1f}", 1e-3)
     for path, title in (("dbus", "notification service on the bus"),
                         ("balloon", "no notification service")):
         runs = alerts[path]
-        notify = [r["notify"] for r in runs]
-        balloon = [r["balloon"] for r in runs]
-        row(f"alert after the designed instant, {title}: Notify sent (ms)",
-            " ".join(fmt(v, "{:+.1f}") for v in notify))
-        row(f"alert after the designed instant, {title}: balloon mapped (ms)",
-            " ".join(fmt(v, "{:+.1f}") for v in balloon))
+        text_row(f"alert after its instant, {title}: Notify sent (ms)",
+                 " ".join(fmt(r["notify"], "{:+.1f}") for r in runs))
+        text_row(f"alert after its instant, {title}: balloon mapped (ms)",
+                 " ".join(fmt(r["balloon"], "{:+.1f}") for r in runs))
     for length, (balloon, notice) in ends.items():
-        row(f"end error of a {length} s run: balloon mapped / Notify sent (ms)",
-            f"{fmt(balloon, '{:+.1f}')} / {fmt(notice, '{:+.1f}')}")
+        text_row(f"end error of a {length} s run: balloon mapped / Notify sent (ms)",
+                 f"{fmt(balloon, '{:+.1f}')} / {fmt(notice, '{:+.1f}')}")
 
-    print(f"countdown-timer on a virtual desktop (Xvfb + icewm), {os.cpu_count()} cores")
+    names = {"ours": "ours", "floor": "floor", "peer": "KTeaTime"}
+    print(f"countdown-timer, each program on a virtual desktop of its own (Xvfb + icewm), "
+          f"{os.cpu_count()} cores, " + (
+              "each program on a processor of its own (" +
+              ", ".join(f"{names[k]} {c}" for k, c in core.items()) + ")" if core else
+              "processors not pinned"))
+    print(f"load average at the end: {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
+    print("floor: build/bench/bench_floor, a bare Qt window doing the same job (a QLabel, a 1000 ms "
+          "QTimer, a tray icon whose tooltip follows each second)")
     if options.peer:
         print(f"peer: KTeaTime ({peer_version()}); its start-up is read off its first window "
-              f"mapped, which is its {describe_kind(peer_first_kind)}; its CPU and wake-ups "
-              "are taken over the same minutes as ours, while a one-hour tea brews (it has no window)")
-    width = max(len(r[0]) for r in rows) + 2
-    header = f"{'':{width}}{'ours':>22}"
-    if options.peer:
-        header += f"{'KTeaTime':>14}{'ours/KTeaTime':>15}"
-    print(header)
-    for what, ours, peer, ratio_text in rows:
-        line = f"{what:{width}}{ours:>22}"
-        if options.peer and peer is not None:
-            line += f"{peer:>14}{ratio_text or '':>15}"
-        print(line)
-    print("start-up runs (ms): ours " + " ".join(fmt(v, "{:.0f}") for v in startup["ours"]) +
-          ("; KTeaTime " + " ".join(fmt(v, "{:.0f}") for v in startup["peer"])
-           if options.peer else ""))
+              f"mapped, which is its {describe_kind(first_kinds.get('peer'))}; its CPU and "
+              "wake-ups are taken over the same minutes as ours, while a one-hour tea brews "
+              "(it has no window)")
+    header = ("", *(names[k] for k in kinds), "ours/floor", "ours/KTeaTime" if options.peer else "")
+    widths = [max(len(str(r[i])) for r in [header, *rows]) + 2 for i in range(len(header))]
+    for line in [header, *rows]:
+        print(f"{line[0]:<{widths[0]}}" + "".join(f"{str(v):>{w}}" for v, w in zip(line[1:], widths[1:])))
+    for way in ("warm", "loaded", "cold"):
+        print(f"start-up runs, {way} (ms): " + "; ".join(
+            f"{names[kind]} " + " ".join(fmt(v, "{:.0f}") for v in startup[(kind, way)])
+            for kind in kinds))
+    for state in ("shown", "hidden"):
+        for kind in ("ours", "floor"):
+            found = instructions.get(kind, (None, {}))[1].get(state) if instructions else None
+            if not found:
+                continue
+            per_tick, calls, entries = found
+            print(f"where a tick's instructions go, {names[kind]}, window {state} "
+                  f"({per_tick / 1000:.1f} k a tick over {calls} ticks), its own instructions:")
+            for instructions_, share, name in entries:
+                print(f"  {instructions_ / 1000:7.1f} k  {share * 100:4.1f} %  {name}")
     if tick_output:
         print(tick_output.rstrip())
 

@@ -2,7 +2,6 @@
 #include "app/AppTitle.h"
 #include "app/MainUt.h"
 #include "app/Platform.h"
-#include "app/ProgramIcon.h"
 #include "program/CommandLine.h"
 #include "program/DisplayFailure.h"
 #include "program/Program.h"
@@ -24,7 +23,6 @@ int main(int argc, char *argv[]) {
     displayGuard.reset();
     QApplication::setApplicationName(QStringLiteral("countdown-timer"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnovel.CountdownTimer"));
-    QApplication::setWindowIcon(ProgramIcon());
     // Hiding the window or closing a dialog must not end the program; Exit and closing do.
     QApplication::setQuitOnLastWindowClosed(false);
     SetApplicationTitle(QStringLiteral("Tarnovel倒计时专家V1.5"));

@@ -35,6 +35,7 @@ test)
         kwin-wayland plasma-wayland-protocols libwayland-bin libwayland-dev
         fonts-dejavu-core at-spi2-core python3-pyatspi
         desktop-file-utils appstream dpkg-dev lintian
+        kteatime valgrind
     )
     ;;
 windows)

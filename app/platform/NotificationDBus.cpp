@@ -48,7 +48,7 @@ namespace {
 QVariant NoticePicture() {
     static const QVariant picture = [] {
         qDBusRegisterMetaType<TImageData>();
-        const QImage image = ProgramPicture(48).convertToFormat(QImage::Format_RGBA8888);
+        const QImage image = ProgramImage(48).convertToFormat(QImage::Format_RGBA8888);
         return image.isNull() ? QVariant() : QVariant::fromValue(TImageData{image});
     }();
     return picture;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "settings/Gb18030.h"
+#include "settings/platform/Gb18030Qt.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -20,11 +20,11 @@ QStringDecoder &Decoder() {
 
 } // namespace
 
-QString DecodeGb18030(QByteArrayView bytes) {
+QString QtGb18030::Decode(QByteArrayView bytes) {
     return Decoder()(bytes);
 }
 
-QByteArray EncodeGb18030(QStringView text) {
+QByteArray QtGb18030::Encode(QStringView text) {
     QStringEncoder gb18030("GB18030", Stateless);
     if (!gb18030.isValid())
         return text.toLatin1(); // the same fallback as decoding
