@@ -29,7 +29,7 @@ cmake -S "$here" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/packaging/windows/mingw-w64-x86_64.cmake" \
     -DCOUNTDOWN_WINDOWS_QT="$qt" -DCMAKE_BUILD_TYPE=Release -DCOUNTDOWN_BUILD_BENCH=OFF \
     -DCOUNTDOWN_BUILD_TESTS="${COUNTDOWN_BUILD_TESTS:-ON}" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${COUNTDOWN_JOBS:-$(nproc)}"
 step "program and tests"
 
 version=$(sed -n 's/^project(CountdownTimer VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")

@@ -50,8 +50,10 @@ while [ ${#queue[@]} -gt 0 ]; do
     done
 done
 
-# Qt's and mingw's DLLs carry their symbol tables, a third of their size: not needed to run.
-find "$folder" -name '*.exe' -o -name '*.dll' | xargs $triplet-strip --strip-unneeded
+# Qt's and mingw's DLLs carry their symbol tables, a third of their size: not needed to run. The
+# strip writes each file's PE time stamp anew: the commit's, instead of the link's or now.
+find "$folder" -name '*.exe' -o -name '*.dll' |
+    SOURCE_DATE_EPOCH=$epoch xargs $triplet-strip --strip-unneeded
 
 # Qt's words in every language Debian translates them to: a language added to language.ini finds
 # them too. Found where QLibraryInfo looks beside the DLLs: translations/.
