@@ -185,7 +185,7 @@ def test_session_end_saves_the_settings(wine_program):
 
 
 def test_help_and_version_print_in_the_console(wine_program):
-    for option, expected in (("--version", b"countdown-timer "), ("--help", b"config.ini")):
+    for option, expected in (("--version", b"countdown-timer "), ("--help", b"%LOCALAPPDATA%\\countdown-timer\\")):
         exe = str(wine_program.folder / "countdown-timer.exe")
         out = subprocess.run(["wine", exe, option], env=wine_program.env,
                                            capture_output=True, timeout=120)
@@ -193,3 +193,18 @@ def test_help_and_version_print_in_the_console(wine_program):
         assert expected in out.stdout, out
     assert not (wine_program.folder / "config.ini").exists()
     assert not (wine_program.folder / "language.ini").exists()
+
+
+def test_help_from_a_shortcut_is_a_message_box_in_the_users_language(wine_program):
+    """Started with no console (a shortcut), --help answers in a message box: Chinese to a Chinese
+    user, the Windows folder, each paragraph one line that the box wraps to its own width."""
+    wine_program.env.update(LANG="zh_CN.UTF-8", LC_ALL="zh_CN.UTF-8")
+    wine_program.start_as_shortcut("--help")
+    box = wait_until(lambda: [w for w in wine_program.windows() if w.cls == "#32770" and w.visible
+                              and w.title == "countdown-timer"], 60, "the help's message box")[0]
+    wine_program.screenshot("help")
+    assert box.text.startswith("用法："), box.text
+    assert "程序所在的文件夹可写时放在程序旁边，否则放在 %LOCALAPPDATA%\\countdown-timer\\。" in box.text, box.text
+    assert "~/.config" not in box.text
+    assert "-h, --help\t" in box.text, box.text
+    assert box.rect[0] >= 0 and box.rect[2] <= SCREEN[0] and box.rect[3] <= SCREEN[1], box

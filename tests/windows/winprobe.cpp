@@ -4,12 +4,15 @@
  * place and title, one per line, tab-separated, UTF-8:
  *   hwnd  parent  visible  foreground  class  style  exstyle  left,top,right,bottom  title
  * where foreground is 1 for the foreground window and 2 when it also has the keyboard focus.
- * A message box (class #32770) has its text as a tenth field, its line ends written as \n.
+ * A message box (class #32770) has its text as a tenth field, its line ends and tabs written as
+ * \n and \t.
  * `winprobe.exe endsession` tells every top-level window that the session ends, as Windows does
  * at log-off: WM_QUERYENDSESSION, then WM_ENDSESSION to the windows that agreed.
  * `winprobe.exe version` prints the Windows version the system reports: major.minor.build.
  * `winprobe.exe limited <program> [arguments]` runs a program as a user who is no administrator
- * (the caller's rights without the Administrators group) and returns its exit status. */
+ * (the caller's rights without the Administrators group) and returns its exit status.
+ * `winprobe.exe shortcut <program> [arguments]` starts a program as a shortcut does: no console,
+ * no standard handles. */
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -54,6 +57,8 @@ static BOOL CALLBACK print_window(HWND window, LPARAM parent) {
             const wchar_t one[2] = {*c, 0};
             if (*c == L'\n')
                 fputs("\\n", stdout);
+            else if (*c == L'\t')
+                fputs("\\t", stdout);
             else if (*c != L'\r')
                 print_utf8(one);
         }
@@ -89,8 +94,45 @@ static int print_version(void) {
     return 0;
 }
 
-// Runs the command line after `limited` with a token whose Administrators group only denies.
-static int run_limited(const wchar_t *command_line) {
+// The command line after the word `command`, as it came (quoted arguments stay quoted).
+static const wchar_t *arguments_after(const wchar_t *command) {
+    const wchar_t *rest = wcsstr(GetCommandLineW(), command);
+    if (!rest)
+        return NULL;
+    rest += wcslen(command);
+    while (*rest == L' ')
+        ++rest;
+    return rest;
+}
+
+// Starts the command line after `command`, as `token`'s user (NULL: this one) and with
+// `startup`; waits for its end and returns its exit status when `wait` is set.
+static int run(const wchar_t *command, HANDLE token, STARTUPINFOW *startup, DWORD flags, BOOL wait) {
+    const wchar_t *rest = arguments_after(command);
+    if (!rest)
+        return 103;
+    wchar_t line[8192];
+    wcsncpy(line, rest, 8191);
+    line[8191] = 0;
+    PROCESS_INFORMATION process;
+    const BOOL started =
+        token ? CreateProcessAsUserW(token, NULL, line, NULL, NULL, FALSE, flags, NULL, NULL,
+                                     startup, &process)
+              : CreateProcessW(NULL, line, NULL, NULL, FALSE, flags, NULL, NULL, startup, &process);
+    if (!started)
+        return 104;
+    DWORD status = 0;
+    if (wait) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &status);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return (int)status;
+}
+
+// `limited`: with a token whose Administrators group only denies.
+static int run_limited(void) {
     HANDLE token, limited;
     BYTE administrators[SECURITY_MAX_SID_SIZE];
     DWORD size = sizeof administrators;
@@ -100,27 +142,20 @@ static int run_limited(const wchar_t *command_line) {
     SID_AND_ATTRIBUTES deny = {administrators, 0};
     if (!CreateRestrictedToken(token, DISABLE_MAX_PRIVILEGE, 1, &deny, 0, NULL, 0, NULL, &limited))
         return 102;
-    // The arguments as they came, after the program's own name and the word `limited`.
-    const wchar_t *rest = wcsstr(command_line, L"limited");
-    if (!rest)
-        return 103;
-    rest += wcslen(L"limited");
-    while (*rest == L' ')
-        ++rest;
-    wchar_t line[8192];
-    wcsncpy(line, rest, 8191);
-    line[8191] = 0;
     STARTUPINFOW startup;
     memset(&startup, 0, sizeof startup);
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process;
-    if (!CreateProcessAsUserW(limited, NULL, line, NULL, NULL, FALSE, 0, NULL, NULL, &startup,
-                              &process))
-        return 104;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD status = 105;
-    GetExitCodeProcess(process.hProcess, &status);
-    return (int)status;
+    return run(L"limited", limited, &startup, 0, TRUE);
+}
+
+// `shortcut`: as Explorer starts a shortcut's program, with no console and no standard handles.
+static int run_as_shortcut(void) {
+    FreeConsole(); // nor one of ours to join
+    STARTUPINFOW startup;
+    memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES; // all three NULL
+    return run(L"shortcut", NULL, &startup, DETACHED_PROCESS, FALSE);
 }
 
 int main(int argc, char **argv) {
@@ -129,7 +164,9 @@ int main(int argc, char **argv) {
     if (argc > 1 && strcmp(argv[1], "version") == 0)
         return print_version();
     if (argc > 2 && strcmp(argv[1], "limited") == 0)
-        return run_limited(GetCommandLineW());
+        return run_limited();
+    if (argc > 2 && strcmp(argv[1], "shortcut") == 0)
+        return run_as_shortcut();
     EnumWindows(print_window, 0);
     fflush(stdout);
     return 0;
