@@ -107,7 +107,8 @@ static const wchar_t *arguments_after(const wchar_t *command) {
 
 // Starts the command line after `command`, as `token`'s user (NULL: this one) and with
 // `startup`; waits for its end and returns its exit status when `wait` is set.
-static int run(const wchar_t *command, HANDLE token, STARTUPINFOW *startup, DWORD flags, BOOL wait) {
+static int run(const wchar_t *command, HANDLE token, STARTUPINFOW *startup, DWORD flags,
+               BOOL wait) {
     const wchar_t *rest = arguments_after(command);
     if (!rest)
         return 103;
