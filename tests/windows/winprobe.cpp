@@ -12,7 +12,8 @@
  * `winprobe.exe limited <program> [arguments]` runs a program as a user who is no administrator
  * (the caller's rights without the Administrators group) and returns its exit status.
  * `winprobe.exe shortcut <program> [arguments]` starts a program as a shortcut does: no console,
- * no standard handles. */
+ * no standard handles.
+ * `winprobe.exe clipboard` prints the clipboard's text. */
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -159,9 +160,24 @@ static int run_as_shortcut(void) {
     return run(L"shortcut", NULL, &startup, DETACHED_PROCESS, FALSE);
 }
 
+static int print_clipboard(void) {
+    if (!OpenClipboard(NULL))
+        return 1;
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const wchar_t *text = data ? (const wchar_t *)GlobalLock(data) : NULL;
+    if (text) {
+        print_utf8(text);
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text ? 0 : 1;
+}
+
 int main(int argc, char **argv) {
     if (argc > 1 && strcmp(argv[1], "endsession") == 0)
         return EnumWindows(end_session, 0) ? 0 : 1;
+    if (argc > 1 && strcmp(argv[1], "clipboard") == 0)
+        return print_clipboard();
     if (argc > 1 && strcmp(argv[1], "version") == 0)
         return print_version();
     if (argc > 2 && strcmp(argv[1], "limited") == 0)
