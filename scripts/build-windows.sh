@@ -6,7 +6,8 @@
 #
 # The same commit gives the same bytes: every packed file carries the commit's time
 # (SOURCE_DATE_EPOCH when set), in a fixed order, with no build path. Each artefact is written
-# beside and renamed into place, so that one being read meanwhile stays whole.
+# beside and renamed into place, so that one being read meanwhile stays whole. COUNTDOWN_JOBS caps
+# the program's parallel build jobs (all cores otherwise).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${WINDOWS_BUILD_DIR:-$here/build-windows}
