@@ -48,11 +48,18 @@ bool SetText(QObject *part, const TCaption &caption) {
 // The window the caption is for, once its text is set; nothing when the key names none.
 QWidget *ApplyCaption(QWidget *root, const TCaption &caption) {
     const QStringList names = caption.Key.split(QLatin1Char('.'));
-    if (names.size() < 2 || names.size() > 3 || names.last() != QLatin1String("Caption"))
+    const bool hint = names.size() == 3 && names.last() == QLatin1String("Hint");
+    if (names.size() < 2 || names.size() > 3 || (names.last() != QLatin1String("Caption") && !hint))
         return nullptr;
     QWidget *window = FindWindow(root, names.first());
     if (!window)
         return nullptr;
+    if (hint) {
+        auto *part = qobject_cast<QWidget *>(FindPart(window, names[1]));
+        if (part)
+            part->setToolTip(caption.Text);
+        return part ? window : nullptr;
+    }
     if (names.size() == 2) {
         window->setWindowTitle(WindowTitle(caption.Text));
         return window;

@@ -1,30 +1,39 @@
 // SPDX-License-Identifier: MIT
 #include "app/DesktopNotification.h"
 
-#include "values/NoticeText.h"
-
 #include <QGuiApplication>
+#include <QTimer>
 
 namespace {
 
 const QString DesktopEntry = QStringLiteral("org.tarnovel.CountdownTimer");
 
+// How long the end waits for the bus to take the request to close the notice: a hung bus must not
+// hold the end up.
+constexpr int EndWaitMs = 250;
+
+// A menu caption as an action's label: no mnemonic marker.
+QString ActionLabel(QString caption) {
+    return caption.remove(QLatin1Char('&')).trimmed();
+}
+
 } // namespace
 
 QVariantList NotifyArguments(const TNotice &notice) {
     QVariantMap hints;
-    // Normal: some desktops file a low-urgency notice away without showing it.
-    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
+    // Critical: GNOME Shell and dunst keep such a notice until it is dealt with, as an alarm.
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(2)));
     hints.insert(QStringLiteral("sound-name"), QStringLiteral("alarm-clock-elapsed"));
     hints.insert(QStringLiteral("desktop-entry"), DesktopEntry);
     return {notice.AppName,
             QVariant::fromValue(notice.ReplacesId),
             DesktopEntry, // app_icon: the icon the desktop entry names
             notice.Title,
-            NoticeBody(notice.Text),
-            QStringList(),
+            notice.Body,
+            QStringList{ShowAction, ActionLabel(notice.ShowLabel), RestartAction,
+                        ActionLabel(notice.RestartLabel)},
             hints,
-            QVariant::fromValue(qint32(notice.Seconds * 1000))};
+            QVariant::fromValue(qint32(0))}; // never expires
 }
 
 void DesktopNotification::start() {
@@ -39,29 +48,89 @@ void DesktopNotification::markKnown() {
     emit serviceKnown();
 }
 
-void DesktopNotification::setRunning(bool running) {
-    if (running == m_running)
-        return;
-    m_running = running;
-    emit runningChanged(running);
-}
-
-void DesktopNotification::prepare(const QString &title, const QString &text, int seconds) {
+void DesktopNotification::prepare(const TNotice &notice) {
+    m_notice = notice;
     m_notice.AppName = QGuiApplication::applicationDisplayName();
     m_notice.ReplacesId = m_lastId;
-    m_notice.Title = title;
-    m_notice.Text = text;
-    m_notice.Seconds = seconds;
     buildCall();
 }
 
-bool DesktopNotification::send(const QString &title, const QString &text, int seconds) {
+bool DesktopNotification::send() {
     start();
     if (!m_connected)
         return false;
-    if (!m_call || m_notice.Title != title || m_notice.Text != text ||
-        m_notice.Seconds != seconds || m_notice.ReplacesId != m_lastId)
-        prepare(title, text, seconds);
+    if (!m_call || m_notice.ReplacesId != m_lastId)
+        prepare(m_notice);
+    const quint64 call = ++m_calls;
+    m_lastAnswered = false;
+    m_lastOverdue = false;
+    m_lastWithdrawn = false;
     callService();
+    // An answer that does not come in time is a notice nobody saw; a late one is taken back.
+    QTimer::singleShot(NoticeDeadlineMs, this, [this, call] { overdue(call); });
     return true;
+}
+
+void DesktopNotification::overdue(quint64 call) {
+    if (call != m_calls || m_lastAnswered || m_lastWithdrawn)
+        return;
+    m_lastOverdue = true;
+    emit failed();
+}
+
+void DesktopNotification::answered(quint64 call, quint32 id) {
+    const bool last = call == m_calls;
+    const bool overdue = m_lastOverdue;
+    if (last)
+        m_lastAnswered = true;
+    if (id == 0) { // refused
+        if (last && !overdue && !m_lastWithdrawn)
+            emit failed();
+        return;
+    }
+    // Answered after the balloon took over, or after the countdown started again: it would be
+    // a second or a stale notice.
+    if (!last || overdue || m_lastWithdrawn) {
+        takeBack(id);
+        return;
+    }
+    m_lastId = id;
+    // The next notice replaces this one: built now, while nothing waits for it.
+    prepare(m_notice);
+    emit delivered(m_lastId);
+}
+
+void DesktopNotification::withdraw() {
+    if (m_calls > 0)
+        m_lastWithdrawn = true;
+    if (m_lastId == 0)
+        return;
+    takeBack(m_lastId);
+    m_lastId = 0;
+    prepare(m_notice);
+}
+
+void DesktopNotification::withdrawAtTheEnd() {
+    if (m_lastId == 0)
+        return;
+    closeOnScreen(m_lastId, EndWaitMs);
+    emit takenBack(m_lastId);
+    m_lastId = 0;
+}
+
+void DesktopNotification::takeBack(quint32 id) {
+    closeOnScreen(id);
+    emit takenBack(id);
+}
+
+void DesktopNotification::onActionInvoked(quint32 id, const QString &action) {
+    if (id != 0 && id == m_lastId)
+        emit actionInvoked(action);
+}
+
+void DesktopNotification::onNotificationClosed(quint32 id, quint32) {
+    if (id == 0 || id != m_lastId)
+        return;
+    m_lastId = 0; // gone from the screen: the next notice is a new one
+    prepare(m_notice);
 }

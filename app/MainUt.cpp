@@ -180,15 +180,12 @@ void TMainFm::CreateComponents() {
             [this](const QPoint &at) { PopupMenu1->popup(Label1->mapToGlobal(at)); });
 
     TrayIcon1 = new TrayIcon(ProgramIcon(), PopupMenu1, this);
-    Alert1 = new TimeUpAlert(TrayIcon1, this);
+    Alert1 = new TimeUpAlert(
+        TrayIcon1, [this] { return TrayAvailable(); }, this);
+    connect(Alert1, &TimeUpAlert::restartChosen, this, &TMainFm::N3Click);
+    connect(Alert1, &TimeUpAlert::showChosen, this, &TMainFm::N12Click);
     m_keepReachable = new KeepReachable(
-        this, [this] { return TrayAvailable(); },
-        [this] {
-            m_keepCountAtShow = true;
-            show();
-            raise();
-            m_keepCountAtShow = false;
-        });
+        this, [this] { return TrayAvailable(); }, [this] { showKeepingTheCount(); });
 }
 
 void TMainFm::CreateMenu() {
@@ -260,7 +257,6 @@ void TMainFm::ApplyDisplaySettings() {
     Label1->setFont(screen ? FittingDigitsFont(ToQFont(FDisplayFont),
                                                screen->geometry().size() - QSize(frame, frame))
                            : ToQFont(FDisplayFont));
-    SetDigitsColor(FDisplayFont.Color);
     const QFontMetrics metrics(Label1->font());
     Label1->resize(metrics.horizontalAdvance(SampleDigits), metrics.height());
     Panel1->setColor(FBackColor);
@@ -270,6 +266,7 @@ void TMainFm::ApplyDisplaySettings() {
     Label1->setPalette(colors);
     Panel1->fitAround(Label1);
     setFixedSize(Panel1->size());
+    ShowCountingState();
     Label1->setText(FormatDigits(FCountdown.FSetTime));
     m_placement->keepOnScreenAfterResize();
 }
@@ -290,7 +287,13 @@ void TMainFm::ApplyLanguage(const QString &section) {
                 FMsg2 = caption.Text;
         }
         ApplyCaptions(this, captions);
-        Alert1->prepare(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
+        TNotice notice;
+        notice.Title = ApplicationTitle();
+        notice.Text = TimeUpText(FMsg2);
+        notice.Seconds = TimeUpSeconds;
+        notice.RestartLabel = N3->text();
+        notice.ShowLabel = N12->text();
+        Alert1->prepare(notice);
     });
 }
 
@@ -364,15 +367,31 @@ void TMainFm::N3Click() {
         Timer1->stop();
         FCountdown.Restart();
         Timer1->start();
+        ShowCountingState();
+        Alert1->withdraw(); // a time-up notice left on screen would only be stale now
     });
 }
 
 void TMainFm::N4Click() {
-    Guarded([this] { Timer1->stop(); });
+    Guarded([this] {
+        Timer1->stop();
+        ShowCountingState();
+    });
 }
 
 void TMainFm::N5Click() {
-    Guarded([this] { Timer1->start(); });
+    Guarded([this] {
+        Timer1->start();
+        ShowCountingState();
+    });
+}
+
+void TMainFm::ShowCountingState() {
+    const bool counting = Timer1->isActive();
+    N4->setEnabled(counting);
+    N5->setEnabled(!counting);
+    // Paused in the middle of the blinking, the digits stand in their own colour, not its inverse.
+    SetDigitsColor(counting ? FDisplayFont.Color : PausedColor(FDisplayFont.Color, FBackColor));
 }
 
 void TMainFm::N1Click() {
@@ -422,7 +441,7 @@ void TMainFm::Timer1Timer() {
         const TTickResult tick = FCountdown.Tick();
         // The alert goes out before the digits are painted, which would only delay it.
         if (tick.Notify)
-            Alert1->raiseAlert(ApplicationTitle(), TimeUpText(FMsg2), TimeUpSeconds);
+            Alert1->raiseAlert();
         // The colour before the text: a new colour repaints the whole line, and the new digits
         // join that repaint instead of showing a moment in the old colour.
         const TColor color = FDisplayFont.Color;
@@ -431,6 +450,17 @@ void TMainFm::Timer1Timer() {
         if (!FCountdown.FTimeUp && SecondsAfterAnchor(FCountdown.FRemaining) < AlertLeadSeconds)
             Alert1->getReady();
     });
+}
+
+void TMainFm::showKeepingTheCount() {
+    m_keepCountAtShow = true;
+    show();
+    raise();
+    m_keepCountAtShow = false;
+}
+
+void TMainFm::bringForward() {
+    Guarded([this] { showKeepingTheCount(); });
 }
 
 void TMainFm::KeepOnScreenNow() {

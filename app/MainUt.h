@@ -78,6 +78,10 @@ public:
     // The menu's items as the language file knows them, in the menu's order.
     static QList<TMenuCaptionKey> MenuCaptionKeys();
 
+    // Another start of the program asks for this timer: a hidden window is shown with its count
+    // going on where it was, a shown one raised.
+    void bringForward();
+
     // Pushes the window back onto its screen, as after a drag.
     void KeepOnScreenNow();
     // Where the window stands as the user chose it: the saved position, or where a drag left it.
@@ -91,7 +95,8 @@ signals:
     void optionsRequested();
 
 protected:
-    // Whether the desktop has a tray; Hide is refused without one, so the window stays reachable.
+    // Whether the desktop has a tray: the one answer the window, its keeper and the alert ask;
+    // Hide is refused without one, so the window stays reachable.
     virtual bool TrayAvailable() const;
 
     void showEvent(QShowEvent *event) override;
@@ -118,6 +123,10 @@ private:
     std::optional<QString> SystemLanguageSection() const;
     TConfigValues SettingsAt(QPoint position) const;
     void SetDigitsColor(TColor color);
+    // Pause and Resume as the countdown stands, and paused digits dimmed.
+    void ShowCountingState();
+    // Shows the window, raised, leaving the countdown where it is.
+    void showKeepingTheCount();
 
     WindowPlacement *m_placement = nullptr;   // drags, keeps and opens the window where chosen
     KeepReachable *m_keepReachable = nullptr; // shows the hidden window when the tray goes

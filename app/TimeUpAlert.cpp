@@ -4,13 +4,27 @@
 #include "app/Platform.h"
 #include "app/TrayBalloon.h"
 #include "app/TrayIcon.h"
+#include "values/NoticeText.h"
 
-TimeUpAlert::TimeUpAlert(TrayIcon *tray, QObject *parent) : QObject(parent), m_tray(tray) {
+bool NotifyThroughTheService(bool serviceRunning, bool serviceStartable, bool trayIconShown,
+                             bool trayAvailable) {
+    return serviceRunning || (serviceStartable && !(trayIconShown && trayAvailable));
+}
+
+TimeUpAlert::TimeUpAlert(TrayIcon *tray, std::function<bool()> trayAvailable, QObject *parent)
+    : QObject(parent), m_trayAvailable(std::move(trayAvailable)), m_tray(tray) {
     connect(tray, &TrayIcon::iconShown, this, &TimeUpAlert::start);
     connect(&m_notification, &DesktopNotification::failed, this, [this] {
-        popupBalloon(m_sent.Title, m_sent.Text, m_sent.Seconds);
+        popupBalloon();
         emit fellBackToBalloon();
     });
+    connect(&m_notification, &DesktopNotification::actionInvoked, this,
+            [this](const QString &action) {
+                if (action == RestartAction)
+                    emit restartChosen();
+                else if (action == ShowAction)
+                    emit showChosen();
+            });
     // Whether a service runs is learnt long before any time-up; a balloon due soon waits for it.
     connect(&m_notification, &DesktopNotification::serviceKnown, this, [this] {
         if (m_soon)
@@ -24,40 +38,45 @@ TimeUpAlert::~TimeUpAlert() = default;
 
 void TimeUpAlert::start() {
     m_notification.start();
-    if (!m_title.isNull())
-        m_notification.prepare(m_title, m_text, m_seconds);
+    if (!m_notice.Title.isNull())
+        m_notification.prepare(m_notice);
 }
 
-void TimeUpAlert::prepare(const QString &title, const QString &text, int seconds) {
-    m_title = title;
-    m_text = text;
-    m_seconds = seconds;
+void TimeUpAlert::prepare(const TNotice &notice) {
+    m_notice = notice;
+    m_notice.Body = NoticeBody(notice.Text); // once, for every way out
     if (m_tray->isShown())
-        m_notification.prepare(title, text, seconds);
+        m_notification.prepare(m_notice);
     if (m_balloon)
-        m_balloon->prepare(title, text);
+        m_balloon->prepare(m_notice.Title, m_notice.Body);
 }
 
-// A service that the bus would start is used too when there is no tray for a balloon.
 bool TimeUpAlert::useNotification() const {
-    return m_notification.running() ||
-           (m_notification.activatable() && !(m_tray->isShown() && m_tray->trayAvailable()));
+    return NotifyThroughTheService(m_notification.running(), m_notification.activatable(),
+                                   m_tray->isShown(), m_trayAvailable());
 }
 
-TimeUpAlert::Route TimeUpAlert::raiseAlert(const QString &title, const QString &text, int seconds) {
+TimeUpAlert::Route TimeUpAlert::raiseAlert() {
     Route route = Route::None;
     if (m_tray->isShown() && Platform::TrayShowsNotices()) {
-        m_tray->showNotice(title, text, seconds);
+        m_tray->showNotice(m_notice.Title, m_notice.Body, m_notice.Seconds);
         route = Route::TrayNotice;
-    } else if (useNotification() && m_notification.send(title, text, seconds)) {
-        m_sent = {title, text, seconds};
+    } else if (useNotification() && m_notification.send()) {
         route = Route::Notification;
     } else if (m_tray->isShown()) {
-        popupBalloon(title, text, seconds);
+        popupBalloon();
         route = Route::Balloon;
     }
-    emit alertRaised(title, text);
+    emit alertRaised(m_notice.Title, m_notice.Text);
     return route;
+}
+
+void TimeUpAlert::withdraw() {
+    m_notification.withdraw();
+}
+
+void TimeUpAlert::withdrawAtTheEnd() {
+    m_notification.withdrawAtTheEnd();
 }
 
 void TimeUpAlert::getReady() {
@@ -65,20 +84,20 @@ void TimeUpAlert::getReady() {
     if (m_balloon || !m_tray->isShown() || Platform::TrayShowsNotices() ||
         !m_notification.known() || useNotification())
         return;
-    prepareBalloon(m_title, m_text);
+    prepareBalloon();
     m_balloon->place(m_tray->iconGeometry());
 }
 
-void TimeUpAlert::popupBalloon(const QString &title, const QString &text, int seconds) {
-    prepareBalloon(title, text);
-    m_balloon->popup(seconds * 1000);
+void TimeUpAlert::popupBalloon() {
+    prepareBalloon();
+    m_balloon->popup(m_notice.Seconds * 1000);
     // Where the icon is now (none without a tray: a corner of the screen): asking the tray waits
     // for the X server, so it comes after.
     m_balloon->place(m_tray->iconGeometry());
 }
 
-void TimeUpAlert::prepareBalloon(const QString &title, const QString &text) {
+void TimeUpAlert::prepareBalloon() {
     if (!m_balloon)
         m_balloon = std::make_unique<TrayBalloon>();
-    m_balloon->prepare(title, text);
+    m_balloon->prepare(m_notice.Title, m_notice.Body);
 }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/TrayBalloon.h"
 
-#include "values/NoticeText.h"
-
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -88,12 +86,11 @@ void TrayBalloon::prepare(const QString &title, const QString &body) {
     // Qt's own word, in the interface language once its translations are loaded.
     m_closeButton->setAccessibleName(QCoreApplication::translate("QPlatformTheme", "Close"));
     setAccessibleName(title);
-    setAccessibleDescription(NoticeBody(body));
-    if (title == m_title->text() && body == m_text)
+    setAccessibleDescription(body);
+    if (title == m_title->text() && body == m_body->text())
         return;
-    m_text = body;
     m_title->setText(title);
-    m_body->setText(NoticeBody(body));
+    m_body->setText(body);
     adjustSize();
     if (isVisible())
         return; // on screen, it is laid out already

@@ -23,8 +23,7 @@ class TrayBalloon : public QWidget {
 public:
     TrayBalloon();
 
-    // Sets the text and lays the balloon out, unshown. `body` may begin and end with carriage
-    // returns, which are not shown.
+    // Sets the text and lays the balloon out, unshown. `body` as shown: no line breaks at its ends.
     void prepare(const QString &title, const QString &body);
     // Puts the balloon by `icon` (global coordinates; invalid when the tray reports no place).
     void place(const QRect &icon);
@@ -40,6 +39,5 @@ private:
     QLabel *m_title;
     QLabel *m_body;
     QPushButton *m_closeButton;
-    QString m_text; // the body as given
     QTimer m_close;
 };

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/TrayIcon.h"
 
-#include "values/NoticeText.h"
-
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
@@ -46,10 +44,6 @@ void TrayIcon::show() {
     emit iconShown();
 }
 
-bool TrayIcon::trayAvailable() const {
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
-
 QRect TrayIcon::iconGeometry() const {
     return m_icon ? m_icon->geometry() : QRect();
 }
@@ -66,5 +60,5 @@ void TrayIcon::setHint(const QString &hint) {
 
 void TrayIcon::showNotice(const QString &title, const QString &text, int seconds) {
     if (m_icon)
-        m_icon->showMessage(title, NoticeBody(text), QSystemTrayIcon::Information, seconds * 1000);
+        m_icon->showMessage(title, text, QSystemTrayIcon::Information, seconds * 1000);
 }

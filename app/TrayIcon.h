@@ -28,8 +28,6 @@ public:
     // Puts the icon in the tray; a tray that appears later is used then.
     void show();
     bool isShown() const { return m_icon != nullptr; }
-    // Whether the desktop has a tray to show the icon in now.
-    bool trayAvailable() const;
     // Where the icon stands (global coordinates); invalid before show() or where the tray does
     // not say.
     QRect iconGeometry() const;

@@ -137,6 +137,12 @@ void TFixedDialog::showEvent(QShowEvent *event) {
         handle->installEventFilter(this);
 }
 
+void TFixedDialog::done(int result) {
+    if (isVisible() && windowHandle() && windowHandle()->isExposed())
+        m_leftAt = Platform::FrameNow(this).topLeft();
+    QDialog::done(result);
+}
+
 bool TFixedDialog::eventFilter(QObject *watched, QEvent *event) {
     const bool placedByOthers = event->type() == QEvent::Expose ||
                                 (event->spontaneous() && (event->type() == QEvent::Move ||
@@ -147,12 +153,14 @@ bool TFixedDialog::eventFilter(QObject *watched, QEvent *event) {
     return QDialog::eventFilter(watched, event);
 }
 
-// Centred on the main window the first time; later where it was left, unless that is no longer
-// whole on the main window's monitor (the timer moved to another one since). Either way whole on
-// that monitor's free area, frame included.
+// Centred on the main window the first time; later where its frame was left, unless that is no
+// longer whole on the main window's monitor (the timer moved to another one since). Either way
+// whole on that monitor's free area, frame included.
 void TFixedDialog::PlaceWholeOnScreen() {
-    if (!m_shown.isValid() || m_shown.elapsed() >= WindowManagerSettles)
+    if (!m_shown.isValid() || m_shown.elapsed() >= WindowManagerSettles) {
         m_recheck.stop();
+        m_leftAt.reset(); // settled: from now on it stands where it is put
+    }
     if (m_placed && Platform::MouseButtonHeld())
         return; // the user moves the dialog: where it goes is theirs
     const QRect main = MainFm.frameGeometry();
@@ -165,6 +173,8 @@ void TFixedDialog::PlaceWholeOnScreen() {
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : frame;
     QRect placed = frame;
+    if (m_leftAt)
+        placed.moveTopLeft(*m_leftAt);
     if (!m_placed || !available.contains(placed))
         placed.moveTopLeft(CentredOn(main, placed.size()));
     placed.moveTopLeft(FrameInside(placed, available));

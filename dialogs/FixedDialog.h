@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QTimer>
 
+#include <optional>
+
 class QPushButton;
 class TMainFm;
 
@@ -59,6 +61,8 @@ protected:
     static void MakeCancelButton(QPushButton *button);
 
     void showEvent(QShowEvent *event) override;
+    // OK, Cancel, Esc and the frame's close button: the frame's place is kept for the next showing.
+    void done(int result) override;
     // New captions: a visible dialog lays its controls out again for them.
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -68,6 +72,9 @@ private:
     void PlaceWholeOnScreen();
 
     bool m_placed = false; // centred once
+    // Where the frame stood when the dialog was last closed: some window managers (i3) take the
+    // place Qt asks for at the next showing as the frame's, others as the client area's.
+    std::optional<QPoint> m_leftAt;
     // Since the showing: what the window manager does with the dialog in its first moments is
     // checked, and the dialog moved back whole a few times at most.
     QElapsedTimer m_shown;

@@ -77,6 +77,9 @@ void TSetTimeFm::FormCreate() {
 void TSetTimeFm::FormShow() {
     TakeMainWindowFont();
     LayOutControls();
+    // Ready to type at every opening, whatever was clicked the time before: typing replaces the
+    // time and Enter is OK.
+    DateTimePicker1->ReadyToType();
 }
 
 // The designed places, with a control made wider or taller where this font needs more room;

@@ -3,8 +3,10 @@
 
 #include "values/DateTimeText.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 TTimePicker::TTimePicker(QWidget *parent) : QTimeEdit(parent) {
     setDisplayFormat(QStringLiteral("HH:mm:ss")); // the same in every language
@@ -19,15 +21,20 @@ void TTimePicker::SetSecondsOfDay(int seconds) {
 }
 
 void TTimePicker::keyPressEvent(QKeyEvent *event) {
-    const QString text = event->text();
+    // What a key types, unless a modifier makes it a shortcut (Ctrl+A).
+    const bool shortcut =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const QString text = shortcut ? QString() : event->text();
     const bool timeKey = text.size() == 1 && (text[0].isDigit() || text[0] == u':');
     const bool allSelected =
         lineEdit()->hasSelectedText() && lineEdit()->selectedText() == lineEdit()->text();
+    m_selectAtFocus = false;
     if (timeKey && (m_typing || allSelected)) {
         if (!m_typing)
             m_typed.clear();
-        TypeFromScratch(m_typed + text);
-        event->accept(); // a keystroke that cannot be part of a time is dropped
+        if (!TypeFromScratch(m_typed + text))
+            Refuse(); // the time so far stays
+        event->accept();
         return;
     }
     if (m_typing && event->key() == Qt::Key_Backspace) {
@@ -35,8 +42,9 @@ void TTimePicker::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
-    if (m_typing && !text.isEmpty() && text[0].isPrint()) {
-        event->accept(); // a letter in the middle of a time: dropped, the typing goes on
+    if ((m_typing || allSelected) && !text.isEmpty() && text[0].isPrint() && !text[0].isSpace()) {
+        Refuse(); // a letter over the time or in the middle of one
+        event->accept();
         return;
     }
     m_typing = false;
@@ -55,6 +63,31 @@ bool TTimePicker::TypeFromScratch(const QString &typed) {
     return true;
 }
 
+void TTimePicker::Refuse() {
+    QApplication::beep();
+    QPalette flash = palette();
+    flash.setColor(QPalette::Base, flash.color(QPalette::Highlight));
+    flash.setColor(QPalette::Text, flash.color(QPalette::HighlightedText));
+    lineEdit()->setPalette(flash);
+    QTimer::singleShot(200, lineEdit(), [edit = lineEdit()] { edit->setPalette(QPalette()); });
+    emit typingRefused();
+}
+
+void TTimePicker::ReadyToType() {
+    m_typing = false;
+    m_selectAtFocus = true;
+    setFocus(Qt::OtherFocusReason);
+    if (hasFocus())
+        selectAll();
+}
+
+// The field selects one section as it takes the keyboard; after ReadyToType it is the whole time.
+void TTimePicker::focusInEvent(QFocusEvent *event) {
+    QTimeEdit::focusInEvent(event);
+    if (m_selectAtFocus && event->reason() != Qt::MouseFocusReason)
+        selectAll();
+}
+
 void TTimePicker::focusOutEvent(QFocusEvent *event) {
     m_typing = false;
     QTimeEdit::focusOutEvent(event);
@@ -62,5 +95,6 @@ void TTimePicker::focusOutEvent(QFocusEvent *event) {
 
 void TTimePicker::mousePressEvent(QMouseEvent *event) {
     m_typing = false;
+    m_selectAtFocus = false;
     QTimeEdit::mousePressEvent(event);
 }

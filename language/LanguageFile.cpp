@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "language/LanguageFile.h"
 
+#include "language/SectionLocale.h"
 #include "settings/FileReplace.h"
 #include "settings/IniFile.h"
 
@@ -34,6 +35,13 @@ const TCaptionKey DialogAndMessageKeys[] = {
     {"Msg1", "倒计时还剩： "},
     {"Msg2", "定时间到。"},
 };
+
+// The time field's hint, which the shipped file does not hold (its texts stay as they were): a
+// section may set it; otherwise it is in Chinese for a Chinese section and in English for others.
+const char *const TimeHintKey = "SetTimeFm.DateTimePicker1.Hint";
+const char *const EnglishTimeHint =
+    "Type a time over the selection: 25 is 25 minutes, 25:00 too, 1:30:00 an hour and a half";
+const char *const ChineseTimeHint = "直接输入时间：25 即 25 分钟，25:00 也是，1:30:00 为一个半小时";
 
 } // namespace
 
@@ -79,6 +87,10 @@ QList<TCaption> ReadCaptions(const QString &path, const QString &section,
     }
     for (const TCaptionKey &entry : DialogAndMessageKeys)
         read(QString::fromUtf8(entry.Key), QString::fromUtf8(entry.Default));
+    const std::optional<QLocale> locale = LocaleOfSection(section);
+    const bool chinese = locale && locale->language() == QLocale::Chinese;
+    read(QLatin1String(TimeHintKey),
+         QString::fromUtf8(chinese ? ChineseTimeHint : EnglishTimeHint));
     return captions;
 }
 

@@ -4,6 +4,7 @@
 #include "app/AppTitle.h"
 #include "app/MainUt.h"
 #include "app/Platform.h"
+#include "app/TimeUpAlert.h"
 #include "app/TrayIcon.h"
 #include "dialogs/OptionsUt.h"
 #include "dialogs/SetTimeUt.h"
@@ -57,6 +58,9 @@ Program::Program(const QString &profileFolder)
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(application, &QGuiApplication::commitDataRequest, this, save);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, save);
+    // A time-up notice of a timer that has ended would only be stale.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            [this] { m_mainFm->Alert1->withdrawAtTheEnd(); });
     Platform::OnTerminationRequest(this, [save] {
         save();
         QCoreApplication::quit();

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "app/AppTitle.h"
+#include "app/MainUt.h"
 #include "app/Platform.h"
 #include "app/ProgramIcon.h"
 #include "program/CommandLine.h"
+#include "program/DisplayFailure.h"
 #include "program/Program.h"
+#include "program/SingleInstance.h"
 
 #include <QApplication>
+
+#include <optional>
 
 int main(int argc, char *argv[]) {
     if (const auto exitCode = AnswerCommandLine(argc, argv))
@@ -14,7 +19,9 @@ int main(int argc, char *argv[]) {
     Platform::PreferPlaceableWindows();
     Platform::AvoidRoundTripsPerPaint();
     Platform::AvoidAHungSessionBus();
+    std::optional<DisplayFailureGuard> displayGuard(std::in_place);
     QApplication application(argc, argv);
+    displayGuard.reset();
     QApplication::setApplicationName(QStringLiteral("countdown-timer"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnovel.CountdownTimer"));
     QApplication::setWindowIcon(ProgramIcon());
@@ -22,7 +29,13 @@ int main(int argc, char *argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     SetApplicationTitle(QStringLiteral("Tarnovel倒计时专家V1.5"));
 
-    Program program;
+    // A second start with the same profile folder brings the running timer forward instead.
+    const QString profileFolder = DefaultProfileFolder();
+    SingleInstance instance(profileFolder);
+    if (instance.handOver())
+        return 0;
+    Program program(profileFolder);
+    instance.listen([&program] { program.mainFm().bringForward(); });
     program.start();
     return application.exec();
 }

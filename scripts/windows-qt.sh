@@ -14,7 +14,7 @@ source_package=qt6-base
 toolchain=$here/packaging/windows/mingw-w64-x86_64.cmake
 patches=$here/packaging/windows/qt-patches
 
-# What the timer needs and no more: Core, Gui, Widgets, Network (its local socket only: one timer
+# What the timer needs and no more: Core, Gui, Widgets, Network (for its local socket: one timer
 # per profile folder), Test, the windows platform plugin and the Vista style. Direct2D stays on
 # for the DirectWrite font engine; its 1.1 platform plugin does not build with Debian's mingw-w64.
 # The tablet code needs wintab files that Debian's tarball drops.
@@ -25,7 +25,6 @@ configure_options=(
     -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_icu=OFF -DFEATURE_pkg_config=OFF
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_zstd=OFF
-    -DFEATURE_ssl=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_doubleconversion=OFF
 )

@@ -97,7 +97,7 @@ void TestAccessibility::everyWindowSaysWhatItIsAndNamesEveryControl() {
     program.mainFm().N1Click();
     program.mainFm().Options1Click();
     TrayBalloon balloon; // the tray has it made only on a desktop with no notification service
-    balloon.prepare(QStringLiteral("Countdown"), QStringLiteral("\rTime is up!\r\r"));
+    balloon.prepare(QStringLiteral("Countdown"), QStringLiteral("Time is up!"));
 
     QStringList unnamed;
     QStringList wrongRoles;

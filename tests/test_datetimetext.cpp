@@ -108,20 +108,35 @@ void TestDateTimeText::parsesTheFixedForm() {
 void TestDateTimeText::readsATimeTypedFromScratch_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("seconds"); // -1: the keystroke is refused
-    QTest::newRow("six digits") << "013000" << 5400;
-    QTest::newRow("with colons") << "01:30:00" << 5400;
-    QTest::newRow("short fields") << "1:30" << 5400;
+    // A number alone is minutes.
+    QTest::newRow("minutes") << "25" << 1500;
+    QTest::newRow("90 minutes") << "90" << 5400;
+    QTest::newRow("two hours") << "120" << 7200;
+    QTest::newRow("one digit") << "5" << 300;
     QTest::newRow("nothing yet") << "" << 0;
-    QTest::newRow("half a field so far") << "013" << 3780;
-    QTest::newRow("colon closes a field") << "1:" << 3600;
+    // Colons, or four digits and more, read like a clock from the right.
+    QTest::newRow("minutes and seconds") << "25:00" << 1500;
+    QTest::newRow("hours, minutes, seconds") << "1:30:00" << 5400;
+    QTest::newRow("six digits") << "013000" << 5400;
+    QTest::newRow("four digits") << "2500" << 1500;
+    QTest::newRow("five digits") << "13000" << 5400;
+    QTest::newRow("seconds only") << "0:45" << 45;
+    QTest::newRow("first field past 59") << "90:00" << 5400;
+    QTest::newRow("colon closes a field") << "1:" << 60;
     QTest::newRow("last second") << "235959" << 86399;
+    QTest::newRow("last second with colons") << "23:59:59" << 86399;
     QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("٠١٣٠٠٠") << 5400;
-    QTest::newRow("hour 24") << "24" << -1;
+    // Texts that cannot be a time.
+    QTest::newRow("seconds past 59") << "99:99" << -1;
+    QTest::newRow("four digits past 59") << "9999" << -1;
     QTest::newRow("minute 60") << "0060" << -1;
+    QTest::newRow("a whole day") << "240000" << -1;
+    QTest::newRow("a day of minutes") << "1440:00" << -1;
     QTest::newRow("seventh digit") << "0130001" << -1;
     QTest::newRow("three digits in a field") << "1:300" << -1;
     QTest::newRow("fourth field") << "1:2:3:" << -1;
     QTest::newRow("letter") << "01a" << -1;
+    QTest::newRow("huge first field") << "99999999999999999999:00" << -1;
 }
 
 void TestDateTimeText::readsATimeTypedFromScratch() {

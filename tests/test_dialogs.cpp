@@ -126,6 +126,8 @@ private slots:
     void setTimeReopensOnTheLastPickedTime();
     void aWholeTimeTypedOverTheSelectionSetsIt_data();
     void aWholeTimeTypedOverTheSelectionSetsIt();
+    void setTimeOpensReadyToType_data();
+    void setTimeOpensReadyToType();
 
     void tabRunsLeftToRightEndingCancelThenOk_data();
     void tabRunsLeftToRightEndingCancelThenOk();
@@ -593,21 +595,28 @@ void TestDialogs::aStopSignalReachesTheProgramThatLives() {
 void TestDialogs::aWholeTimeTypedOverTheSelectionSetsIt_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QTime>("time");
-    QTest::newRow("digits") << "013000" << QTime(1, 30, 0);
-    QTest::newRow("with colons") << "01:30:00" << QTime(1, 30, 0);
-    QTest::newRow("short") << "2:5" << QTime(2, 5, 0);
-    QTest::newRow("corrected with Backspace") << "019\b3000" << QTime(1, 30, 0);
-    QTest::newRow("a wrong key is dropped") << "01x3000" << QTime(1, 30, 0);
-    QTest::newRow("more digits than a time has") << "0130009" << QTime(1, 30, 0);
+    QTest::addColumn<int>("refused"); // keystrokes refused with a beep and a flash
+    QTest::newRow("minutes") << "25" << QTime(0, 25, 0) << 0;
+    QTest::newRow("ninety minutes") << "90" << QTime(1, 30, 0) << 0;
+    QTest::newRow("minutes and seconds") << "25:00" << QTime(0, 25, 0) << 0;
+    QTest::newRow("with colons") << "01:30:00" << QTime(1, 30, 0) << 0;
+    QTest::newRow("digits") << "013000" << QTime(1, 30, 0) << 0;
+    QTest::newRow("short") << "2:5" << QTime(0, 2, 5) << 0;
+    QTest::newRow("corrected with Backspace") << "019\\b3000" << QTime(1, 30, 0) << 0;
+    QTest::newRow("a wrong key is refused") << "01x3000" << QTime(1, 30, 0) << 1;
+    QTest::newRow("more digits than a time has") << "0130009" << QTime(1, 30, 0) << 1;
+    QTest::newRow("seconds past 59") << "99:99" << QTime(1, 39, 9) << 1;
 }
 
 // Ctrl+A, then a whole time typed, then Enter: the countdown starts from that time.
 void TestDialogs::aWholeTimeTypedOverTheSelectionSetsIt() {
     QFETCH(QString, typed);
     QFETCH(QTime, time);
+    QFETCH(int, refused);
     const auto program = StartedProgram();
     program->MainFm.N1Click();
     TTimePicker *picker = program->setTimeFm().DateTimePicker1;
+    QSignalSpy refusals(picker, &TTimePicker::typingRefused);
     QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
     for (const QString &piece : typed.split(QStringLiteral("\\b"))) {
         if (piece.data() != typed.data() && !typed.startsWith(piece))
@@ -615,9 +624,47 @@ void TestDialogs::aWholeTimeTypedOverTheSelectionSetsIt() {
         QTest::keyClicks(picker, piece);
     }
     QCOMPARE(picker->time(), time);
+    QCOMPARE(refusals.size(), refused);
     QTest::keyClick(picker, Qt::Key_Return);
     QVERIFY(!program->setTimeFm().isVisible());
     QCOMPARE(program->MainFm.FCountdown.FSetTime, OnAnchorDay(time.msecsSinceStartOfDay() / 1000));
+}
+
+void TestDialogs::setTimeOpensReadyToType_data() {
+    QTest::addColumn<QString>("closedBy"); // how the opening before ended; empty: none before
+    QTest::newRow("first opening") << "";
+    QTest::newRow("after a click on OK") << "BitBtn1";
+    QTest::newRow("after a click on Cancel") << "BitBtn2";
+    QTest::newRow("after Escape") << "Escape";
+}
+
+// Whatever ended the opening before, the keyboard is in the time field with the whole time
+// selected: typing replaces it and Enter is OK.
+void TestDialogs::setTimeOpensReadyToType() {
+    QFETCH(QString, closedBy);
+    const auto program = StartedProgram();
+    TSetTimeFm &dialog = program->setTimeFm();
+    if (!closedBy.isEmpty()) {
+        program->MainFm.N1Click();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        if (closedBy == QLatin1String("Escape")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            QPushButton *button = Button(&dialog, qPrintable(closedBy));
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QVERIFY(!dialog.isVisible());
+    }
+    program->MainFm.N1Click();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTRY_VERIFY(dialog.DateTimePicker1->hasFocus());
+    const auto *edit = dialog.DateTimePicker1->findChild<QLineEdit *>();
+    QCOMPARE(edit->selectedText(), edit->text());
+    QVERIFY(dialog.DateTimePicker1->toolTip().contains(QLatin1String("25")));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(program->MainFm.FCountdown.FSetTime, OnAnchorDay(5 * 60));
 }
 
 void TestDialogs::tabRunsLeftToRightEndingCancelThenOk_data() {

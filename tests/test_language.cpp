@@ -238,6 +238,15 @@ void TestLanguage::readsEachSection_data() {
     QTest::newRow("unknown section: Chinese message") << "Klingon"
                                                       << "Msg2"
                                                       << "定时间到。";
+    // The time field's hint is in no shipped section: it speaks the section's language.
+    QTest::newRow("time hint, Chinese")
+        << "简体中文"
+        << "SetTimeFm.DateTimePicker1.Hint"
+        << "直接输入时间：25 即 25 分钟，25:00 也是，1:30:00 为一个半小时";
+    QTest::newRow("time hint, English") << "English"
+                                        << "SetTimeFm.DateTimePicker1.Hint"
+                                        << "Type a time over the selection: 25 is 25 minutes, "
+                                           "25:00 too, 1:30:00 an hour and a half";
 }
 
 void TestLanguage::readsEachSection() {
@@ -254,7 +263,8 @@ void TestLanguage::separatorsStayWhateverTheFileSays() {
     file.write("[English]\r\nMainFm.N2.Caption = 'Look at me'\r\nMainFm.N3.Caption = 'Again'\r\n");
     file.close();
     const QList<TCaption> captions = ReadCaptions(Path(), QStringLiteral("English"), Menu);
-    QCOMPARE(captions.size(), 14 + Menu.size()); // the titles, the dialogs, the messages, the menu
+    QCOMPARE(captions.size(), 15 + Menu.size()); // the titles, the dialogs, the messages, the menu,
+                                                 // the time field's hint
     int separators = 0;
     for (const TCaption &caption : captions) {
         if (caption.IsSeparator) {

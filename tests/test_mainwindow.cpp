@@ -121,6 +121,10 @@ private slots:
     void resumeContinuesFromTheFrozenTime();
     void restartCountsAgainFromTheStartTime_data();
     void restartCountsAgainFromTheStartTime();
+    void theNoticesActionsRestartAndShow();
+    void anotherStartBringsTheTimerForward();
+    void pauseAndResumeShowTheState_data();
+    void pauseAndResumeShowTheState();
 
     void trayHintLagsTheDigitsByOneTick();
     void oneBalloonPerTimeUp();
@@ -137,6 +141,7 @@ private slots:
     void showWhileVisibleKeepsTheCountAndPosition();
     void hiddenWindowKeepsCounting();
     void hideNeedsATray();
+    void theAlertAsksTheWindowForTheTray();
     void hiddenWindowReturnsWhenTheTrayGoes();
     void aSuspendCountsAsTimeGoneBy();
     void hideThenShowReturnsToTheSavedPositionAndRestarts();
@@ -278,6 +283,66 @@ void TestMainWindow::restartCountsAgainFromTheStartTime() {
     QCOMPARE(w->Label1->text(), QStringLiteral(" 00:00:10 "));
 }
 
+// The time-up notice's Restart starts the count again; a click on the notice shows the timer.
+void TestMainWindow::theNoticesActionsRestartAndShow() {
+    const auto w = ShownWindow(10);
+    Tick(*w, 3);
+    w->N4Click();
+    emit w->Alert1->restartChosen();
+    QVERIFY(w->Timer1->isActive());
+    QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(10));
+    w->N13Click();
+    QVERIFY(!w->isVisible());
+    emit w->Alert1->showChosen();
+    QVERIFY(w->isVisible());
+}
+
+// Another start of the program asks for this timer: it comes back with its count where it was.
+void TestMainWindow::anotherStartBringsTheTimerForward() {
+    const auto w = ShownWindow(10);
+    Tick(*w, 3);
+    w->N13Click();
+    Tick(*w, 2);
+    w->bringForward();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(5));
+    QVERIFY(w->Timer1->isActive());
+}
+
+void TestMainWindow::pauseAndResumeShowTheState_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("counting") << QStringList{} << false;
+    QTest::newRow("paused") << QStringList{"pause"} << true;
+    QTest::newRow("resumed") << QStringList{"pause", "resume"} << false;
+    QTest::newRow("restarted while paused") << QStringList{"pause", "restart"} << false;
+    QTest::newRow("paused while the digits blink") << QStringList{"blink", "pause"} << true;
+    QTest::newRow("paused and resumed while blinking")
+        << QStringList{"blink", "pause", "resume"} << false;
+}
+
+// Pause is disabled while paused and Resume while counting; paused digits are dimmed toward the
+// panel in their own colour, never left in the blinking's inverse.
+void TestMainWindow::pauseAndResumeShowTheState() {
+    QFETCH(QStringList, steps);
+    QFETCH(bool, paused);
+    const auto w = ShownWindow(1);
+    w->FBackColor = 0x00204080;
+    for (const QString &step : steps) {
+        if (step == QLatin1String("blink"))
+            Tick(*w, 2); // the time-up, then the digits in the inverse colour
+        else if (step == QLatin1String("pause"))
+            w->N4Click();
+        else if (step == QLatin1String("resume"))
+            w->N5Click();
+        else
+            w->N3Click();
+    }
+    QCOMPARE(w->N4->isEnabled(), !paused);
+    QCOMPARE(w->N5->isEnabled(), paused);
+    QCOMPARE(DigitsColor(*w), paused ? QColor(0x58, 0x50, 0x70) : QColor(0x30, 0x60, 0xC0));
+}
+
 void TestMainWindow::trayHintLagsTheDigitsByOneTick() {
     const auto w = ShownWindow(6);
     Tick(*w);
@@ -301,8 +366,9 @@ void TestMainWindow::oneBalloonPerTimeUp() {
     QCOMPARE(balloons.count(), 0);
     Tick(*w, 5);
     QCOMPARE(balloons.count(), 1);
-    QCOMPARE(balloons.at(0).at(0).toString(), QStringLiteral("倒计时器"));
-    QCOMPARE(balloons.at(0).at(1).toString(), QStringLiteral("\r时间到了！\r\r"));
+    // The title and message the language file gave at the show.
+    QCOMPARE(balloons.at(0).at(0).toString(), QStringLiteral("Tarnovel倒计时专家V1.5"));
+    QCOMPARE(balloons.at(0).at(1).toString(), QStringLiteral("\r定时间到。\r\r"));
 
     w->N3Click();
     Tick(*w, 2);
@@ -449,6 +515,15 @@ void TestMainWindow::hiddenWindowKeepsCounting() {
 }
 
 // Without a tray a hidden window could not be shown again, so Hide is refused and greyed out.
+// One answer to "is there a tray": the alert asks the window's.
+void TestMainWindow::theAlertAsksTheWindowForTheTray() {
+    const auto w = ShownWindow(10);
+    for (const bool tray : {true, false}) {
+        w->HasTray = tray;
+        QCOMPARE(w->Alert1->trayAvailable(), tray);
+    }
+}
+
 void TestMainWindow::hideNeedsATray() {
     const auto w = ShownWindow(10);
     w->HasTray = false;

@@ -29,3 +29,9 @@ constexpr int BlueOf(TColor c) {
 constexpr TColor RGBColor(int r, int g, int b) {
     return (b & 0xFF) << 16 | (g & 0xFF) << 8 | (r & 0xFF);
 }
+
+// Paused digits: their colour halfway to the panel's, dimmed yet still the user's colour.
+constexpr TColor PausedColor(TColor digits, TColor panel) {
+    return RGBColor((RedOf(digits) + RedOf(panel)) / 2, (GreenOf(digits) + GreenOf(panel)) / 2,
+                    (BlueOf(digits) + BlueOf(panel)) / 2);
+}

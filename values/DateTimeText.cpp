@@ -133,25 +133,36 @@ std::optional<TDateTime> ParseAnchoredTime(QStringView timeText) {
 }
 
 std::optional<int> TypedTimeOfDay(QStringView typed) {
-    const bool withColons = typed.contains(u':');
-    int fields[3] = {0, 0, 0};
-    const int limits[3] = {24, 60, 60};
-    int field = 0;
-    int digitsInField = 0;
-    for (const QChar c : typed) {
-        if (c == u':' || (!withColons && digitsInField == 2)) {
-            if (++field == 3)
-                return std::nullopt;
-            digitsInField = 0;
-            if (c == u':')
-                continue;
-        }
-        if (!c.isDigit() || digitsInField == 2)
-            return std::nullopt;
-        fields[field] = fields[field] * 10 + c.digitValue();
-        if (fields[field] >= limits[field])
-            return std::nullopt;
-        ++digitsInField;
+    constexpr int Day = 24 * 3600;
+    // Fields from the right: seconds, minutes, hours; each its digits' value.
+    QList<QStringView> fields;
+    if (typed.contains(u':')) {
+        for (QStringView field : typed.split(u':'))
+            fields.prepend(field);
+    } else if (typed.size() <= 3) {
+        fields = {QStringView(), typed}; // minutes
+    } else {
+        for (qsizetype end = typed.size(); end > 0; end -= 2)
+            fields.append(
+                typed.sliced(std::max<qsizetype>(0, end - 2), std::min<qsizetype>(2, end)));
     }
-    return fields[0] * 3600 + fields[1] * 60 + fields[2];
+    if (fields.size() > 3)
+        return std::nullopt;
+    const int unit[3] = {1, 60, 3600};
+    long long seconds = 0;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const bool first = i == fields.size() - 1; // the leftmost field may pass 59
+        long long value = 0;
+        for (const QChar c : fields[i]) {
+            if (!c.isDigit() || value >= Day)
+                return std::nullopt;
+            value = value * 10 + c.digitValue();
+        }
+        if (!first && (fields[i].size() > 2 || value > 59))
+            return std::nullopt;
+        seconds += value * unit[i];
+    }
+    if (seconds >= Day)
+        return std::nullopt;
+    return int(seconds);
 }

@@ -36,8 +36,10 @@ std::optional<TDateTime> ParseDateTime(QStringView text);
 // A time of day text ("1:02:03", "5:30", "") placed on the anchor day.
 std::optional<TDateTime> ParseAnchoredTime(QStringView timeText);
 
-// A time of day typed from scratch into a time field, keystroke by keystroke: "013000",
-// "01:30:00", "1:30" or the start of one ("013" is 01:03:00 so far). Digits of any script
-// count; without colons they go in pairs. Seconds since midnight, or nothing when the text
-// cannot become a time (a field past its limit, a seventh digit, a letter).
+// A time typed from scratch into a time field, keystroke by keystroke. A number alone is minutes
+// ("5", "25", "90", "120"); with colons, or as four to six digits, it reads like a clock from the
+// right: the last two digits are seconds, the two before them minutes, the rest hours ("25:00"
+// and "2500" are 25 minutes, "1:30:00" and "13000" an hour and a half). The first field of a time
+// with colons may pass 59 ("90:00"). Digits of any script count. Seconds since midnight, or
+// nothing when the text cannot be a time (a field past 59, a letter, a day or more).
 std::optional<int> TypedTimeOfDay(QStringView typed);

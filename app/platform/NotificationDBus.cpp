@@ -2,8 +2,12 @@
 // The desktop's notification service over the session bus (Linux and the other Unix desktops).
 #include "app/DesktopNotification.h"
 
+#include "app/ProgramIcon.h"
+
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
@@ -12,6 +16,43 @@ namespace {
 
 const QString Service = QStringLiteral("org.freedesktop.Notifications");
 const QString Path = QStringLiteral("/org/freedesktop/Notifications");
+
+// How long the bus waits for a late answer, which then takes the late notice back.
+constexpr int LateAnswerMs = 60000;
+
+// The notice's own picture ("image-data", iiibiiay): a copy run from a build folder or an unpacked
+// archive has no icon installed for the desktop entry to name.
+struct TImageData {
+    QImage Image; // RGBA, 8 bits a channel
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const TImageData &picture) {
+    const QImage &image = picture.Image;
+    argument.beginStructure();
+    argument << image.width() << image.height() << int(image.bytesPerLine()) << true << 8 << 4
+             << QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, TImageData &) {
+    return argument; // only ever sent
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TImageData)
+
+namespace {
+
+QVariant NoticePicture() {
+    static const QVariant picture = [] {
+        qDBusRegisterMetaType<TImageData>();
+        const QImage image = ProgramPicture(48).convertToFormat(QImage::Format_RGBA8888);
+        return image.isNull() ? QVariant() : QVariant::fromValue(TImageData{image});
+    }();
+    return picture;
+}
 
 } // namespace
 
@@ -35,8 +76,13 @@ void DesktopNotification::watchService() {
         new QDBusServiceWatcher(Service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString &, const QString &, const QString &newOwner) {
-                setRunning(!newOwner.isEmpty());
+                m_running = !newOwner.isEmpty();
             });
+    // The user's answer to a notice: an action chosen, or the notice closed.
+    bus.connect(Service, Path, Service, QStringLiteral("ActionInvoked"), this,
+                SLOT(onActionInvoked(quint32, QString)));
+    bus.connect(Service, Path, Service, QStringLiteral("NotificationClosed"), this,
+                SLOT(onNotificationClosed(quint32, quint32)));
     const auto ask = [&bus, this](const QString &method, const QVariantList &arguments,
                                   auto onReply) {
         QDBusMessage call = QDBusMessage::createMethodCall(
@@ -52,7 +98,7 @@ void DesktopNotification::watchService() {
                 });
     };
     ask(QStringLiteral("NameHasOwner"), {Service}, [this](const QVariant &owned) {
-        setRunning(owned.toBool());
+        m_running = owned.toBool();
         markKnown();
     });
     ask(QStringLiteral("ListActivatableNames"), {},
@@ -62,25 +108,34 @@ void DesktopNotification::watchService() {
 void DesktopNotification::buildCall() {
     m_call = std::make_unique<PreparedCall>(PreparedCall{
         QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("Notify"))});
-    m_call->Message.setArguments(NotifyArguments(m_notice));
+    QVariantList arguments = NotifyArguments(m_notice);
+    if (const QVariant picture = NoticePicture(); picture.isValid()) {
+        QVariantMap hints = arguments.at(6).toMap();
+        hints.insert(QStringLiteral("image-data"), picture);
+        arguments[6] = hints;
+    }
+    m_call->Message.setArguments(arguments);
 }
 
 void DesktopNotification::callService() {
-    // An answer that is an error, or none within the deadline (a service that hangs, or leaves
-    // in the middle), is a notice nobody saw.
+    // The deadline is the caller's; the bus waits longer, so that a late notice is known and
+    // can be taken back.
     auto *pending = new QDBusPendingCallWatcher(
-        QDBusConnection::sessionBus().asyncCall(m_call->Message, NoticeDeadlineMs), this);
+        QDBusConnection::sessionBus().asyncCall(m_call->Message, LateAnswerMs), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
-            [this](QDBusPendingCallWatcher *answer) {
+            [this, call = m_calls](QDBusPendingCallWatcher *answer) {
                 answer->deleteLater();
                 const QDBusPendingReply<quint32> reply = *answer;
-                if (reply.isError()) {
-                    emit failed();
-                    return;
-                }
-                m_lastId = reply.value();
-                // The next notice replaces this one: built now, while nothing waits for it.
-                prepare(m_notice.Title, m_notice.Text, m_notice.Seconds);
-                emit delivered(m_lastId);
+                answered(call, reply.isError() ? 0 : reply.value());
             });
+}
+
+void DesktopNotification::closeOnScreen(quint32 id, int waitMs) {
+    QDBusMessage close =
+        QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("CloseNotification"));
+    close.setArguments({QVariant::fromValue(id)});
+    QDBusPendingCall call =
+        QDBusConnection::sessionBus().asyncCall(close, waitMs > 0 ? waitMs : -1);
+    if (waitMs > 0)
+        call.waitForFinished(); // the call's own timeout bounds the wait
 }

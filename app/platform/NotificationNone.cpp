@@ -16,3 +16,5 @@ void DesktopNotification::watchService() {
 void DesktopNotification::buildCall() {}
 
 void DesktopNotification::callService() {}
+
+void DesktopNotification::closeOnScreen(quint32, int) {}

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "program/Console.h"
+#include "program/DisplayFailure.h"
 
 #include <QStringList>
 
@@ -65,4 +66,8 @@ void TellUser(FILE *stream, const QString &text) {
     const UINT icon = stream == stderr ? MB_ICONWARNING : MB_ICONINFORMATION;
     MessageBoxW(nullptr, reinterpret_cast<const wchar_t *>(ForMessageBox(text).utf16()),
                 L"countdown-timer", MB_OK | icon);
+}
+
+QString DisplayFailureLine(const QString &, const QString &) {
+    return QString(); // no display to name: Qt's own message says what is missing
 }

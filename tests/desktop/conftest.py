@@ -708,8 +708,20 @@ class Openbox(Desktop, kind="openbox", every_test=True):
                                      "--height", "24", "--SetDockType", "true", "--SetPartialStrut", "true"],
                                     "trayer.log")
         wait_until(self.tray_ready, 20, "trayer's tray")
-        self.spawn(["dunst"], "dunst.log")
+        # dunst's menu of a notice's actions (dunstctl context) asks dmenu for the choice: here a
+        # stand-in that always chooses the timer's Restart.
+        pick = self.artifacts / "dunst-pick-restart.sh"
+        pick.write_text("#!/bin/sh\nexec grep -m1 -E 'Restart|重新开始'\n")
+        pick.chmod(0o755)
+        config = self.artifacts / "dunstrc"
+        config.write_text(f'[global]\n    dmenu = "{pick}"\n')
+        self.spawn(["dunst", "-config", str(config)], "dunst.log")
         wait_until(lambda: self.bus_has("org.freedesktop.Notifications"), 20, "dunst on the bus")
+
+    def dunstctl(self, *arguments):
+        """dunstctl's answer on this desktop's bus."""
+        return subprocess.run(["dunstctl", *arguments], env=self.env, capture_output=True, text=True,
+                              timeout=10).stdout.strip()
 
 
 XFCE_PANEL = """<?xml version="1.0" encoding="UTF-8"?>

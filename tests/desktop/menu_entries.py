@@ -32,7 +32,8 @@ def keys_to(entry, own_file=None):
     the program's language file `own_file` or of the shipped one, "Exit", "退出程序") in the open
     menu, whatever language the menu speaks: it is counted to, with Down from none before Hide and
     with Up from none after it, since the keys pass over a disabled entry and Hide is disabled
-    where there is no tray. (Not by its mnemonic: the menu may speak a language the caption was
+    where there is no tray. Pause and Resume take one place between them: one of the two is
+    always disabled, Pause while paused and Resume while counting. (Not by its mnemonic: the menu may speak a language the caption was
     not found in, as "Exit" chooses Exit from a Chinese menu.)"""
     shipped = menu_sections(DEFAULT_LANGUAGE_FILE)
     sections = [*shipped.values(), *(menu_sections(own_file).values() if own_file is not None else [])]
@@ -43,7 +44,9 @@ def keys_to(entry, own_file=None):
         return entry == name or any(entry in (caption, caption.replace("&", ""))
                                     for section in sections for key, caption in section if key == name)
 
-    index = next(i for i, name in enumerate(names) if named(name))
+    target = next(name for name in names if named(name))
+    names.remove("N5")
+    index = names.index("N4" if target == "N5" else target)
     hide = names.index("N13")
     if index > hide:
         return ["Up"] * (len(names) - index) + ["Return"]

@@ -7,6 +7,7 @@ within_top_limit), which each desktop's class answers its own way; no test branc
 desktop's name (markers choose where a test runs).
 """
 
+import json
 import time
 
 import pytest
@@ -209,6 +210,66 @@ def test_one_notification_or_balloon_at_zero(desktop, app):
             watch.stop()
 
 
+@pytest.mark.desktops("openbox")
+def test_the_notice_stays_and_its_actions_act(desktop, app):
+    """dunst keeps the time-up notice on screen (it dropped a 10 s one); a click on it shows the
+    hidden timer, and its Restart counts again, taking the notice away."""
+    watch = NotifyWatch(desktop, "stays")
+    try:
+        a = start_shown(app, top=100, left=100, set_time="00:00:02")
+        a.menu_pick("Hide")
+        wait_until(a.hidden, 10, "the window hidden")
+        wait_until(lambda: desktop.dunstctl("count", "displayed") == "1", 15, "the notice on screen")
+        shown_at = time.monotonic()
+        desktop.screenshot("notice-on-screen")
+        while time.monotonic() < shown_at + 15:  # looked at all along, not once at the end
+            assert desktop.dunstctl("count", "displayed") == "1", \
+                f"the notice went after {time.monotonic() - shown_at:.1f} s"
+            time.sleep(0.2)
+        desktop.dunstctl("action", "0")  # a click on the notice: its default action
+        wait_until(lambda: not a.hidden(), 10, "the timer shown by a click on the notice")
+
+        # Shown after Hide, the timer counted again from its start time: the next time-up. Restart
+        # from the menu takes its notice away; the one after comes 2 s later.
+        wait_until(lambda: watch.count() == 2 and desktop.dunstctl("count", "displayed") == "1", 10,
+                   "the next time-up's notice")
+        a.menu_pick("Restart")
+        wait_until(lambda: desktop.dunstctl("count", "displayed") == "0", 10,
+                   "the notice taken back when the countdown restarted")
+        wait_until(lambda: watch.count() == 3 and desktop.dunstctl("count", "displayed") == "1", 10,
+                   "the time-up after the Restart")
+        # The notice's own Restart, from dunst's menu of its actions.
+        desktop.dunstctl("context")
+        wait_until(lambda: desktop.dunstctl("count", "displayed") == "0", 10,
+                   "the notice taken back by its own Restart")
+        wait_until(lambda: watch.count() == 4, 10, "a time-up again, 2 s after the notice's Restart")
+        # The program ends: its notice goes with it.
+        wait_until(lambda: desktop.dunstctl("count", "displayed") == "1", 10, "that time-up's notice")
+        assert a.exit() == 0
+        wait_until(lambda: desktop.dunstctl("count", "displayed") == "0", 10, "the notice gone at Exit")
+    finally:
+        watch.stop()
+
+
+@pytest.mark.desktops("gnome")
+def test_the_shell_shows_the_programs_picture(desktop, app):
+    """Run from a build folder, where no icon theme has the program's icon, the shell's notice
+    still has its picture: the notice carries it (GNOME drew a placeholder for the icon's name
+    alone), and it is critical, which GNOME keeps until it is dealt with."""
+    a = start_shown(app, top=100, left=100, set_time="00:00:02")
+    def notices():
+        """[icon, urgency] of the shell's notices from the timer (urgency 3: critical)."""
+        return json.loads(desktop.eval(
+            "JSON.stringify(Main.messageTray.getSources().flatMap(s => s.notifications)"
+            ".filter(n => n.title.startsWith('Tarnovel')).map(n => [String(n.gicon), n.urgency]))"))
+
+    found = wait_until(notices, 15, "the shell's notice at zero")
+    desktop.screenshot("shell-notice")
+    assert len(found) == 1 and "GdkPixbuf.Pixbuf" in found[0][0] and found[0][1] == 3, \
+        f"the shell's notices have icon and urgency {found}, not the picture sent and critical"
+    assert a.running()
+
+
 def test_unmoved_window_keeps_its_place_over_three_runs(desktop, app, tmp_path):
     folder = tmp_path / "three-runs"
     places = []
@@ -263,6 +324,36 @@ def test_dialog_opens_whole_on_screen_from_the_top_edge(desktop, app, dialog, ca
     poll(lambda: a.dialog(dialog) is None, 5)
     assert x >= 0 and y >= 0 and x + w <= desktop.width and y + h <= desktop.height, \
         f"{dialog} dialog with its frame at {x},{y} {w}x{h}: not whole on the screen"
+
+
+@pytest.mark.desktops("i3", "icewm", "kwin")
+@pytest.mark.parametrize("dialog,caption", [("Set time", "Set time"), ("Options", "Options")])
+def test_dialog_reopens_where_it_was(desktop, app, dialog, caption):
+    """Ten openings, each closed with Escape, find the dialog where the first one left it: a
+    window manager's frame is never counted twice (i3 moved it 22 px down at every opening)."""
+    a = start_shown(app, top=200, left=400)
+    places = []
+    for _ in range(10):
+        a.menu_pick(caption)
+        wid = wait_until(lambda: a.dialog(dialog), 10, f"the {dialog} dialog is shown")
+        wait_until(lambda: desktop.frame_rect(wid, dialog), 5, "the dialog's frame")
+        places.append(wait_until(lambda: _steady_rect(desktop, wid, dialog), 10,
+                                 f"the {dialog} dialog stands still")[:2])
+        desktop.key("Escape")
+        wait_until(lambda: a.dialog(dialog) is None, 5, f"the {dialog} dialog is closed")
+    assert places == places[:1] * 10, f"the {dialog} dialog opened at {places}"
+
+
+def _steady_rect(desktop, wid, title, seconds=0.6):
+    """The frame's place once it has not changed for `seconds` (the program checks a new dialog's
+    place for its first 1.5 s, while a window manager may still move it); None while it moves."""
+    first = desktop.frame_rect(wid, title)
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if desktop.frame_rect(wid, title) != first:
+            return None
+        time.sleep(0.02)
+    return first
 
 
 def _settled_rect(desktop, wid, title):

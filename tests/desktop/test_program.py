@@ -85,6 +85,31 @@ def test_window(desktop, app):
         other.wait(5)
 
 
+def test_a_second_start_brings_the_running_timer_forward(desktop, app):
+    """Started again in the same folder (a double click in a menu), the program hands over to the
+    timer that runs and ends with status 0: one window, one tray icon; a hidden timer comes back.
+    A copy killed with -9 leaves nothing in the way of the next start."""
+    a = started(app, config=config_text(top=100, left=100, set_time="01:00:00"))
+    wait_until(a.tray_icon, 10, "the tray icon")
+    second = app(folder=a.folder)
+    assert second.wait_exit(10) == 0, "the second start did not end with status 0"
+    assert a.running() and a.on_screen()
+    assert not second.windows(), "the second start left a window"
+
+    a.menu_pick("Hide")
+    wait_until(a.hidden, 10, "the window hidden")
+    third = app(folder=a.folder)
+    assert third.wait_exit(10) == 0
+    wait_until(lambda: not a.hidden(), 10, "the hidden timer shown by another start")
+    desktop.screenshot("brought-forward")
+
+    os.kill(a.pid, signal.SIGKILL)
+    a.wait_exit(10)
+    after_kill = started(app, folder=a.folder)
+    wait_until(after_kill.tray_icon, 10, "the tray icon of the start after a kill -9")
+    assert after_kill.running()
+
+
 def test_tray(desktop, app):
     """Embedded in icewm's tray (XEmbed), drawn; a left or right click opens the menu by it."""
     a = started(app)

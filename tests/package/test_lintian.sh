@@ -37,11 +37,20 @@ if [ $status -eq 0 ]; then pass "lintian: no error, no warning, no information t
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for file in ./usr/bin/countdown-timer ./usr/share/doc/countdown-timer/copyright \
     ./usr/share/doc/countdown-timer/changelog.gz ./usr/share/man/man1/countdown-timer.1.gz \
-    ./usr/share/doc/countdown-timer/README.md ./usr/share/doc/countdown-timer/docs/screenshot.png; do
+    ./usr/share/doc/countdown-timer/README.md; do
     if grep -qxF "$file" <<<"$contents"; then pass "carries $file"; else fail "does not carry $file"; fi
 done
 
 dpkg-deb -x "$deb" "$tmp/root"
+# Every picture the installed README shows, where its link finds it.
+docs=$tmp/root/usr/share/doc/countdown-timer
+pictures=$(grep -oE '\]\([^)]+\.png\)' "$docs/README.md" | sed -E 's/^\]\(//; s/\)$//' | sort -u)
+[ -n "$pictures" ] || fail "the installed README shows no picture"
+for picture in $pictures; do
+    if [ -f "$docs/$picture" ]; then pass "carries $picture, which README.md shows"; else
+        fail "README.md shows $picture, which the package does not carry"
+    fi
+done
 if head -1 "$tmp/root/usr/share/doc/countdown-timer/copyright" |
     grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'; then
     pass "copyright is in the machine-readable format"

@@ -96,6 +96,27 @@ unknown --no-such-option Unknown option 'no-such-option'\.
 plain extra Unexpected argument 'extra'\.
 EOF
 
+# Without a display, or with one that cannot be opened: one line that names it, and status 1
+# (not Qt's abort, which blames the installation). <name> <DISPLAY> <WAYLAND_DISPLAY> <the line>
+while read -r name display wayland named; do
+    [ "$display" = - ] && display=
+    [ "$wayland" = - ] && wayland=
+    env -u QT_QPA_PLATFORM -u XDG_CONFIG_HOME DISPLAY="$display" WAYLAND_DISPLAY="$wayland" \
+        HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" \
+        timeout 60 ./countdown-timer </dev/null >"$tmp/$name.out" 2>"$tmp/$name.err"
+    echo $? >"$tmp/$name.status"
+    expect_status "$name" 1
+    expect_out "$name" err "^countdown-timer: $named" "names the display"
+    if [ "$(wc -l <"$tmp/$name.err")" = 1 ]; then pass "$name: one line"; else
+        fail "$name: more than one line: $(cat "$tmp/$name.err")"
+    fi
+    expect_empty "$name" out
+done <<'EOF'
+no-display - - no display to show the timer on \(neither DISPLAY nor WAYLAND_DISPLAY is set\)
+refused-display :99999 - cannot open the display ":99999" \(DISPLAY\)
+refused-wayland - wayland-countdown-none cannot open the Wayland display "wayland-countdown-none"
+EOF
+
 # Nothing was written: the folder holds the program alone, the home and runtime folders are empty.
 left=$(cd "$tmp" && find folder home runtime -mindepth 1 ! -path folder/countdown-timer | sort)
 if [ -z "$left" ]; then pass "no file or folder was made"; else fail "files were made: $left"; fi

@@ -246,3 +246,26 @@ def test_first_run_at_the_left_edge_options_and_font_picker(wine_program):
     wait_until(lambda: (folder / "config.ini").exists(), 20, "config.ini written at Exit")
     raw, values = read_config(folder)
     assert values["Name"] == face.encode(), raw
+
+
+def test_a_second_start_hands_over_and_a_typed_time_is_minutes(wine_program):
+    """A second start in the same folder brings the running timer forward and ends with status 0,
+    leaving one timer; in Set time, "25" typed over the selected time and Enter is 25 minutes."""
+    write_config(wine_program.folder)
+    window = start_counting(wine_program)
+    exe = str(wine_program.folder / "countdown-timer.exe")
+    second = subprocess.run(["wine", exe], env=wine_program.env, capture_output=True, timeout=120)
+    assert second.returncode == 0, second
+    timers = [w for w in wine_program.qt_windows() if "Tool" in w.cls]
+    assert len(timers) == 1, timers
+
+    menu_item(wine_program, window, 4)  # Set time
+    dialog = wait_until(lambda: [d for d in dialogs(wine_program) if d.foreground], 20,
+                        "the set-time dialog, ready for keys")[0]
+    # Keys typed the moment a window turns active can still go to the one before (see above).
+    wine_program.click((dialog.rect[0] + dialog.rect[2]) // 2, dialog.rect[1] + 8)
+    wine_program.type("25")
+    wine_program.keys("Return")
+    wait_until(lambda: b"SetTime=00:25:00" in (wine_program.folder / "config.ini").read_bytes()
+               if (wine_program.folder / "config.ini").exists() else False,
+               20, "config.ini saved with the 25 minutes typed")
