@@ -26,6 +26,12 @@ step "packages"
 qt=$("$here/scripts/windows-qt.sh")
 step "Qt for Windows ($(basename "$qt"))"
 
+# Another Qt (new options, a new cache folder) is looked for afresh, not through the paths CMake
+# kept of the old one.
+if grep -q '^Qt6_DIR:' "$build/CMakeCache.txt" 2>/dev/null &&
+    ! grep -q "^Qt6_DIR:PATH=$qt/" "$build/CMakeCache.txt"; then
+    rm -f "$build/CMakeCache.txt"
+fi
 cmake -S "$here" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/packaging/windows/mingw-w64-x86_64.cmake" \
     -DCOUNTDOWN_WINDOWS_QT="$qt" -DCMAKE_BUILD_TYPE=Release -DCOUNTDOWN_BUILD_BENCH=OFF \
