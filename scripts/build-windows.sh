@@ -26,6 +26,16 @@ step "packages"
 qt=$("$here/scripts/windows-qt.sh")
 step "Qt for Windows ($(basename "$qt"))"
 
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$here" log -1 --format=%ct 2>/dev/null ||
+    stat -c %Y "$here/CMakeLists.txt")}
+# rcc writes each resource's file time into the program: the commit's, not the checkout's. Built
+# before with another time, the resources are packed again.
+export QT_RCC_SOURCE_DATE_OVERRIDE=$epoch
+if [ "$(cat "$build/resource-time" 2>/dev/null)" != "$epoch" ]; then
+    find "$build" -path '*/.rcc/qrc_*.cpp' -delete 2>/dev/null || true
+    mkdir -p "$build" && echo "$epoch" >"$build/resource-time"
+fi
+
 # Another Qt (new options, a new cache folder) is looked for afresh, not through the paths CMake
 # kept of the old one.
 if grep -q '^Qt6_DIR:' "$build/CMakeCache.txt" 2>/dev/null &&
@@ -43,8 +53,6 @@ version=$(sed -n 's/^project(CountdownTimer VERSION \([0-9.]*\).*/\1/p' "$here/C
 name=countdown-timer-$version-windows-x64
 dist=${WINDOWS_DIST_DIR:-$build/dist}
 mkdir -p "$dist"
-epoch=${SOURCE_DATE_EPOCH:-$(git -C "$here" log -1 --format=%ct 2>/dev/null ||
-    stat -c %Y "$here/CMakeLists.txt")}
 "$here/packaging/windows/deploy.sh" "$build" "$qt" "$dist/$name" "$epoch"
 step "deployed folder"
 
