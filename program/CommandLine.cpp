@@ -59,6 +59,7 @@ QString HelpText() {
                    "\n"
                    "选项：\n"
                    "  -h, --help     显示本帮助。\n"
+                   "  --help-all     同上。\n"
                    "  -v, --version  显示版本。\n")
             .arg(QLatin1String(ProgramName), folder);
     return QStringLiteral(
@@ -73,6 +74,7 @@ QString HelpText() {
                "\n"
                "Options:\n"
                "  -h, --help     Displays this help.\n"
+               "  --help-all     The same.\n"
                "  -v, --version  Displays version information.\n")
         .arg(UsageLine(), folder);
 }
