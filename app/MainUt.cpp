@@ -91,7 +91,7 @@ const QScreen *ScreenNearest(QPoint point) {
 TFont NewDefaultFont() {
     const QFont platform = QApplication::font();
     TFont font(ScreenPixelsPerInch());
-    font.Name = platform.family();
+    font.Name = Platform::FaceDrawnFor(platform.family()); // a face the font picker lists
     font.SetSize(platform.pointSize() > 0 ? platform.pointSize() : 8);
     return font;
 }

@@ -79,6 +79,11 @@ void AcceptFocusFromNowOn(QWidget *window);
 // was being made (10x10).
 QRect FrameNow(const QWidget *window);
 
+// The face the system draws for `family`: on Windows a name that only stands for another (the
+// dialog font "MS Shell Dlg 2", which Windows maps to Tahoma or Microsoft Sans Serif, and which
+// Qt's font list lacks) is given as that face; elsewhere `family` itself.
+QString FaceDrawnFor(const QString &family);
+
 // Nanoseconds on a steady clock that goes on while the computer sleeps, so a countdown measures
 // real time across a suspend (CLOCK_BOOTTIME on Linux, the tick count on Windows).
 qint64 SinceBootNs();

@@ -28,6 +28,16 @@ QPoint FrameInside(const QRect &frame, const QRect &available) {
     return {left, top};
 }
 
+void KeepFrameOnScreen(QWidget *dialog) {
+    const QScreen *screen = dialog->screen();
+    if (!screen)
+        return;
+    const QRect frame = Platform::FrameNow(dialog);
+    const QPoint inside = FrameInside(frame, screen->availableGeometry());
+    if (inside != frame.topLeft())
+        dialog->move(dialog->pos() + (inside - frame.topLeft()));
+}
+
 QSize ButtonNeeds(const QPushButton &button) {
     const QFontMetrics metrics(button.font());
     QSize content = metrics.size(Qt::TextShowMnemonic, button.text());

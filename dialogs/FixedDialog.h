@@ -21,6 +21,10 @@ QPoint CentredOn(const QRect &main, const QSize &dialog);
 // too large, its left and top edges stay inside.
 QPoint FrameInside(const QRect &frame, const QRect &available);
 
+// Moves a dialog that is being shown so that its frame, as the window system draws it, lies
+// wholly on its screen's free area: Qt centres a dialog on its parent as if it had no frame.
+void KeepFrameOnScreen(QWidget *dialog);
+
 // Room a button needs for its picture and caption in its own font, with the style's frame.
 QSize ButtonNeeds(const QPushButton &button);
 

@@ -135,6 +135,11 @@ void TFontPicker::changeEvent(QEvent *event) {
         ShowTexts();
 }
 
+void TFontPicker::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    KeepFrameOnScreen(this); // over the options dialog at a screen's edge
+}
+
 void TFontPicker::SetFont(const TFont &font) {
     m_font = font;
     LoadControls();

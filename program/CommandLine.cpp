@@ -6,6 +6,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QLocale>
 #include <QStringList>
 
 namespace {
@@ -35,6 +36,49 @@ QString UsageLine() {
     return QStringLiteral("Usage: %1 [options]").arg(QLatin1String(ProgramName));
 }
 
+// Whether the user's own language is Chinese, which the interface speaks at a first run.
+bool UserReadsChinese() {
+    const QStringList languages = QLocale().uiLanguages();
+    return !languages.isEmpty() && QLocale(languages.first()).language() == QLocale::Chinese;
+}
+
+// What --help says, in Chinese for a Chinese user and in English otherwise, naming this system's
+// folders. A paragraph's lines break for an 80-column terminal; a message box joins them again
+// and wraps them to its own width.
+QString HelpText() {
+    const QString folder = UserFolderAsWritten();
+    if (UserReadsChinese())
+        return QString::fromUtf8(
+                   "用法：%1 [选项]\n"
+                   "\n"
+                   "倒计时器：总在最前的小窗口显示剩余时间，每秒倒数一次。右键单击数字或单击\n"
+                   "托盘图标打开菜单：重新开始、暂停、设定时间、选项等。\n"
+                   "\n"
+                   "设置保存在 config.ini，界面文字保存在 language.ini：程序所在的文件夹可写时\n"
+                   "放在程序旁边，否则放在 %2。\n"
+                   "\n"
+                   "选项：\n"
+                   "  -h, --help     显示本帮助。\n"
+                   "  --help-all     同上。\n"
+                   "  -v, --version  显示版本。\n")
+            .arg(QLatin1String(ProgramName), folder);
+    return QStringLiteral(
+               "%1\n"
+               "\n"
+               "A countdown timer: a small window above all others shows the time left and\n"
+               "counts down once a second; its menu (right click, or the tray icon) restarts,\n"
+               "pauses, sets the time and the look.\n"
+               "\n"
+               "Settings are kept in config.ini and the interface texts in language.ini, beside\n"
+               "the program when its folder is writable, otherwise in %2.\n"
+               "\n"
+               "Options:\n"
+               "  -h, --help     Displays this help.\n"
+               "  --help-all     The same.\n"
+               "  -v, --version  Displays version information.\n")
+        .arg(UsageLine(), folder);
+}
+
 // Why the command line is refused, or an empty text when it is not: an option the program does
 // not know, or any plain argument, since the program takes none.
 QString RefusalOf(QCommandLineParser &parser, const QStringList &arguments) {
@@ -58,13 +102,6 @@ std::optional<int> AnswerCommandLine(int argc, char *argv[]) {
     QCommandLineParser parser;
     // Qt's own options are spelt with one dash (-platform), as Qt programs take them.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral(
-        "A countdown timer: a small window above all others shows the time left and counts\n"
-        "down once a second; its menu (right click, or the tray icon) restarts, pauses, sets\n"
-        "the time and the look. Settings are kept in config.ini and the interface texts in\n"
-        "language.ini, beside the program when its folder is writable, otherwise in the\n"
-        "user's folder for it: ~/.config/countdown-timer/ on Linux,\n"
-        "%LOCALAPPDATA%\\countdown-timer\\ on Windows."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     AcceptQtOptions(parser);
@@ -80,8 +117,7 @@ std::optional<int> AnswerCommandLine(int argc, char *argv[]) {
         return 0;
     }
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        const QString text = parser.helpText();
-        TellUser(stdout, UsageLine() + text.mid(text.indexOf(QLatin1Char('\n'))));
+        TellUser(stdout, HelpText());
         return 0;
     }
     return std::nullopt;

@@ -9,3 +9,6 @@
 // terminal on Linux; on Windows the console it was started from, its redirected output, or a
 // message box when it has neither (started from Explorer or a shortcut).
 void TellUser(FILE *stream, const QString &text);
+
+// The user's own folder for the program's files, as this system's users write it (for --help).
+QString UserFolderAsWritten();

@@ -40,10 +40,12 @@ test)
     ;;
 windows)
     # mingw-w64 with posix threads, Wine and Xvfb to run the result, NSIS for the installer; the
-    # rest of Debian's qt6-base build needs for Qt's own cross build is the host Qt's tools.
+    # rest of Debian's qt6-base build needs for Qt's own cross build is the host Qt's tools. Qt's
+    # translations (architecture-independent .qm files) and the licence texts ship with it.
     packages=(
         cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
         binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev qt6-base-dev qt6-base-dev-tools
+        qt6-translations-l10n base-files
         wine wine64 nsis xvfb xauth xdotool x11-utils imagemagick fonts-wqy-microhei
         python3 python3-pytest python3-xlib python3-pil perl xz-utils patch wine32:i386
     )

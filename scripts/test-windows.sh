@@ -26,6 +26,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     done
     wineserver --wait
 fi
+# The Windows the program supports, Windows 10: Wine 8 makes a prefix that says Windows 7, which
+# Qt 6 does not run on. A prefix made before this line gets it too.
+if ! grep -q '"ProductName"="Microsoft Windows 10"' "$WINEPREFIX/system.reg"; then
+    env -u DISPLAY winecfg -v win10 >/dev/null 2>&1
+    wineserver --wait
+fi
 windows_path() { echo "Z:${1//\//\\}"; }
 
 # The cross-built tests find Qt's and mingw's DLLs and Qt's plugins through the environment.

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <dwmapi.h>
+
 // Windows places and stacks windows as the program asks and keeps a tool window (Qt::Tool) off
 // the taskbar by its style alone, so most of the work elsewhere has nothing to do here.
 namespace Platform {
@@ -67,8 +69,42 @@ void AcceptFocusFromNowOn(QWidget *window) {
         handle->setFlags(flags);
 }
 
+// The frame as the desktop draws it, in Qt's pixels: Qt's own idea of a dialog's frame can leave
+// its border out (a dialog put at the left edge opened 4 px past it under Wine). The desktop
+// window manager's bounds leave out the invisible resize border; without it, the window's rect.
 QRect FrameNow(const QWidget *window) {
-    return window->frameGeometry(); // Windows tells Qt its frame as it draws it
+    const QWindow *handle = window->windowHandle();
+    const QScreen *screen = window->screen();
+    if (!handle || !screen)
+        return window->frameGeometry();
+    const auto hwnd = reinterpret_cast<HWND>(handle->winId());
+    RECT frame;
+    if (FAILED(DwmGetWindowAttribute(hwnd, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame)) &&
+        !GetWindowRect(hwnd, &frame))
+        return window->frameGeometry();
+    // Qt keeps a screen's origin in device pixels and scales the distance from it.
+    const QPoint origin = screen->geometry().topLeft();
+    const qreal ratio = screen->devicePixelRatio();
+    const QPoint topLeft =
+        origin + ((QPoint(frame.left, frame.top) - origin).toPointF() / ratio).toPoint();
+    const QSize size =
+        (QSizeF(frame.right - frame.left, frame.bottom - frame.top) / ratio).toSize();
+    return {topLeft, size};
+}
+
+QString FaceDrawnFor(const QString &family) {
+    LOGFONTW wanted = {};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    family.left(LF_FACESIZE - 1).toWCharArray(wanted.lfFaceName);
+    const HFONT font = CreateFontIndirectW(&wanted);
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ before = SelectObject(screen, font);
+    wchar_t face[LF_FACESIZE] = L"";
+    const int length = GetTextFaceW(screen, LF_FACESIZE, face);
+    SelectObject(screen, before);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(font);
+    return length > 1 ? QString::fromWCharArray(face) : family;
 }
 
 bool SeesReleaseAfterSystemMove() {

@@ -97,6 +97,10 @@ void AcceptFocusFromNowOn(QWidget *window) {
     X11Windows::DeclareNormalForWeston(window);
 }
 
+QString FaceDrawnFor(const QString &family) {
+    return family; // fontconfig answers for an alias (Sans Serif) wherever it is drawn
+}
+
 QRect FrameNow(const QWidget *window) {
     return X11Windows::Frame(window).value_or(window->frameGeometry());
 }

@@ -7,6 +7,10 @@ void TellUser(FILE *stream, const QString &text) {
     std::fflush(stream);
 }
 
+QString UserFolderAsWritten() {
+    return QStringLiteral("~/.config/countdown-timer/");
+}
+
 QString DisplayFailureLine(const QString &display, const QString &wayland) {
     if (!display.isEmpty())
         return QStringLiteral("cannot open the display \"%1\" (DISPLAY): start the timer from a "

@@ -59,6 +59,7 @@ class Window:
         left, top, right, bottom = (int(v) for v in fields[7].split(","))
         self.rect = (left, top, right, bottom)
         self.title = fields[8] if len(fields) > 8 else ""
+        self.text = fields[9].replace("\\n", "\n").replace("\\t", "\t") if len(fields) > 9 else ""  # a message box's
 
     @property
     def size(self):
@@ -98,15 +99,23 @@ class WineProgram:
         self.process = None
         self.shots = 0
 
-    def start(self, *arguments):
+    def start(self, *arguments, launcher=()):
         exe = "Z:" + str(self.folder / "countdown-timer.exe").replace("/", "\\")
         log = open(self.artifacts / "wine.log", "ab")
         self.process = subprocess.Popen(
-            ["wine", "explorer", f"/desktop=timer,{SCREEN[0]}x{SCREEN[1]}", exe, *arguments],
+            ["wine", "explorer", f"/desktop=timer,{SCREEN[0]}x{SCREEN[1]}", *launcher, exe, *arguments],
             env=self.env, stdout=log, stderr=log)
         # Until the desktop is up, a probe would make a desktop of its own.
         wait_until(self.desktop_is_up, 60, "Wine's desktop")
         return self
+
+    def start_as_shortcut(self, *arguments):
+        """Started as from a shortcut: no console, no standard handles (through winprobe)."""
+        return self.start(*arguments, launcher=(self.windows_path(self.probe), "shortcut"))
+
+    @staticmethod
+    def windows_path(path):
+        return "Z:" + str(path.resolve()).replace("/", "\\")
 
     def desktop_is_up(self):
         out = subprocess.run(["xdotool", "search", "--name", "Wine desktop"], env=self.env,
@@ -153,8 +162,7 @@ class WineProgram:
 
     def run_probe(self, *arguments):
         """winprobe.exe in the program's Wine desktop: windows are listed per desktop."""
-        probe = "Z:" + str(self.probe.resolve()).replace("/", "\\")
-        return subprocess.run(["wine", "explorer", "/desktop=timer", probe, *arguments], env=self.env,
+        return subprocess.run(["wine", "explorer", "/desktop=timer", self.windows_path(self.probe), *arguments], env=self.env,
                               capture_output=True, timeout=60)
 
     def tray_icon(self):

@@ -187,13 +187,66 @@ def test_session_end_saves_the_settings(wine_program):
 
 
 def test_help_and_version_print_in_the_console(wine_program):
-    for option, expected in (("--version", b"countdown-timer "), ("--help", b"config.ini")):
+    for option, expected in (("--version", b"countdown-timer "), ("--help", b"%LOCALAPPDATA%\\countdown-timer\\")):
         exe = str(wine_program.folder / "countdown-timer.exe")
         out = subprocess.run(["wine", exe, option], env=wine_program.env, capture_output=True, timeout=120)
         assert out.returncode == 0, out
         assert expected in out.stdout, out
     assert not (wine_program.folder / "config.ini").exists()
     assert not (wine_program.folder / "language.ini").exists()
+
+
+def test_help_from_a_shortcut_is_a_message_box_in_the_users_language(wine_program):
+    """Started with no console (a shortcut), --help answers in a message box: Chinese to a Chinese
+    user, the Windows folder, each paragraph one line that the box wraps to its own width."""
+    wine_program.env.update(LANG="zh_CN.UTF-8", LC_ALL="zh_CN.UTF-8")
+    wine_program.start_as_shortcut("--help")
+    box = wait_until(lambda: [w for w in wine_program.windows() if w.cls == "#32770" and w.visible
+                              and w.title == "countdown-timer"], 60, "the help's message box")[0]
+    wine_program.screenshot("help")
+    assert box.text.startswith("用法："), box.text
+    assert "程序所在的文件夹可写时放在程序旁边，否则放在 %LOCALAPPDATA%\\countdown-timer\\。" in box.text, box.text
+    assert "~/.config" not in box.text
+    assert "-h, --help\t" in box.text, box.text
+    assert box.rect[0] >= 0 and box.rect[2] <= SCREEN[0] and box.rect[3] <= SCREEN[1], box
+
+
+def test_first_run_at_the_left_edge_options_and_font_picker(wine_program):
+    """A first run in a Chinese session: the timer at 0,0, Options opens whole on the screen, frame
+    included; its font picker speaks Chinese and opens on the digits' own face, the face Windows
+    draws its dialogs with in a Chinese session (here WenQuanYi Micro Hei, by its Chinese name),
+    which is also what Exit saves."""
+    wine_program.env.update(LANG="zh_CN.UTF-8", LC_ALL="zh_CN.UTF-8")
+    window = start_counting(wine_program)
+    assert window.rect[:2] == (0, 0), window
+    wine_program.click(window.rect[0] + 20, window.rect[1] + 10, button=3)
+    wait_until(wine_program.menus, 20, "the menu")
+    wine_program.keys("Up", "Up", "Return")  # Options
+    options = wait_until(lambda: [d for d in dialogs(wine_program) if d.focused], 20, "the options dialog")[0]
+    # Whole on the screen: the frame's border too (the program may move it in its first moments).
+    options = wait_until(lambda: [d for d in dialogs(wine_program) if d.rect[0] >= 0 and d.rect[1] >= 0], 10,
+                         f"the options dialog whole on the screen, not {options}")[0]
+    wine_program.screenshot("options")
+    wine_program.keys("Tab", "space")  # from OK round to the font's "..."
+    picker = wait_until(lambda: [d for d in dialogs(wine_program) if d.title == "选择字体" and d.focused], 20,
+                        "the font picker, titled in Chinese")[0]
+    assert picker.rect[0] >= 0 and picker.rect[1] >= 0, picker
+    # The face it opens on, as the face box shows it: copied from there (Alt+F goes to the box).
+    wine_program.keys("alt+f", "ctrl+a", "ctrl+c")
+    face = wait_until(lambda: wine_program.run_probe("clipboard").stdout.decode("utf-8"), 20, "the copied face")
+    wine_program.screenshot("font-picker")
+    assert face == "文泉驿微米黑", face
+    wine_program.keys("Escape")
+    wait_until(lambda: not [d for d in dialogs(wine_program) if d.title == "选择字体"], 20, "the picker closed")
+    wine_program.keys("Escape")
+    wait_until(lambda: not dialogs(wine_program), 20, "options closed")
+    wine_program.click(window.rect[0] + 20, window.rect[1] + 10, button=3)
+    wait_until(wine_program.menus, 20, "the menu")
+    wine_program.keys("Up", "Return")  # Exit
+    folder = wine_program.folder
+    wait_until(lambda: (folder / "config.ini").exists(), 20, "config.ini written at Exit")
+    raw, values = read_config(folder)
+    assert values["Name"] == face.encode(), raw
 
 
 def test_a_second_start_hands_over_and_a_typed_time_is_minutes(wine_program):
