@@ -162,8 +162,8 @@ class WineProgram:
 
     def run_probe(self, *arguments):
         """winprobe.exe in the program's Wine desktop: windows are listed per desktop."""
-        return subprocess.run(["wine", "explorer", "/desktop=timer", self.windows_path(self.probe), *arguments], env=self.env,
-                              capture_output=True, timeout=60)
+        return subprocess.run(["wine", "explorer", "/desktop=timer", self.windows_path(self.probe), *arguments],
+                              env=self.env, capture_output=True, timeout=60)
 
     def tray_icon(self):
         """The centre of the tray icon: the only thing drawn at the right end of Wine's taskbar."""

@@ -50,8 +50,8 @@ def test_a_second_build_gives_the_same_bytes_in_place(request):
     dist = archive.parent
     setup = pathlib.Path(request.config.getoption("--installer"))
     before = {path.name: sha256(path) for path in (archive, setup)}
-    assert (dist / "SHA256SUMS").read_text().split() == [before[archive.name], archive.name,
-                                                          before[setup.name], setup.name]
+    sums = [before[archive.name], archive.name, before[setup.name], setup.name]
+    assert (dist / "SHA256SUMS").read_text().split() == sums
     # A zip being read while the build runs again stays whole: the new one is renamed over it.
     with open(archive, "rb") as reading:
         subprocess.run([str(SOURCE / "scripts" / "build-windows.sh")], check=True, timeout=1800,
