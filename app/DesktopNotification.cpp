@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "app/DesktopNotification.h"
 
+#include "values/ProgramNames.h"
+
 #include <QGuiApplication>
 #include <QTimer>
 
 namespace {
 
-const QString DesktopEntry = QStringLiteral("org.tarnovel.CountdownTimer");
+const QString DesktopEntry = QStringLiteral(COUNTDOWN_APP_ID);
 
 // How long the end waits for the bus to take the request to close the notice: a hung bus must not
 // hold the end up.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/ProgramIcon.h"
 
+#include "values/ProgramNames.h"
+
 #include <QApplication>
 #include <QIconEngine>
 #include <QImageReader>
@@ -27,8 +29,7 @@ int DrawnSizeFor(int size) {
 QImage ReadDrawnSize(int drawn) {
     // Read as PNG and nothing else: guessing the format would load every image plugin.
     QImageReader reader(
-        QStringLiteral(":/icons/hicolor/%1x%1/apps/org.tarnovel.CountdownTimer.png").arg(drawn),
-        "png");
+        QStringLiteral(":/icons/hicolor/%1x%1/apps/" COUNTDOWN_APP_ID ".png").arg(drawn), "png");
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }

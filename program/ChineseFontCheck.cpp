@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "program/ChineseFontCheck.h"
+#include "values/ProgramNames.h"
 
 #include <QFontDatabase>
 
@@ -15,7 +16,8 @@ void WarnWhenChineseCannotBeShown(const QStringList &shown) {
         return;
     if (!QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty())
         return;
-    std::fputs("countdown-timer: no font with Chinese characters is installed, so Chinese texts "
+    std::fputs(COUNTDOWN_PROGRAM_NAME
+               ": no font with Chinese characters is installed, so Chinese texts "
                "show as boxes; install one (on Debian and Ubuntu: fonts-wqy-microhei)\n",
                stderr);
 }

@@ -2,6 +2,7 @@
 #include "program/CommandLine.h"
 
 #include "program/Console.h"
+#include "values/ProgramNames.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -11,7 +12,7 @@
 
 namespace {
 
-const char *const ProgramName = "countdown-timer";
+const char *const ProgramName = COUNTDOWN_PROGRAM_NAME;
 
 // The options QGuiApplication and QApplication take for themselves (-platform xcb, -session ID
 // from a session manager ...): accepted here and left to them.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "program/DisplayFailure.h"
+#include "values/ProgramNames.h"
 
 #include "program/Console.h"
 
@@ -23,7 +24,7 @@ void Hold(QtMsgType type, const QMessageLogContext &context, const QString &text
         const QString line = DisplayFailureLine(qEnvironmentVariable("DISPLAY"),
                                                 qEnvironmentVariable("WAYLAND_DISPLAY"));
         if (!line.isEmpty()) {
-            TellUser(stderr, QStringLiteral("countdown-timer: ") + line + u'\n');
+            TellUser(stderr, QStringLiteral(COUNTDOWN_PROGRAM_NAME ": ") + line + u'\n');
             std::_Exit(1); // the application object is half made: nothing else may run
         }
         for (const THeldMessage &message : std::as_const(held))

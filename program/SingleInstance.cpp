@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "program/SingleInstance.h"
+#include "values/ProgramNames.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -26,7 +27,7 @@ QString SingleInstance::serverName(const QString &profileFolder) {
                                                               : folder.canonicalFilePath();
     // The user too: on a machine shared by several, each has timers of their own.
     const QByteArray key = (QDir::homePath() + u'\n' + path).toUtf8();
-    return QStringLiteral("countdown-timer-") +
+    return QStringLiteral(COUNTDOWN_PROGRAM_NAME "-") +
            QString::fromLatin1(
                QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
 }

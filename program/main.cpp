@@ -6,6 +6,7 @@
 #include "program/DisplayFailure.h"
 #include "program/Program.h"
 #include "program/SingleInstance.h"
+#include "values/ProgramNames.h"
 
 #include <QApplication>
 
@@ -21,8 +22,8 @@ int main(int argc, char *argv[]) {
     std::optional<DisplayFailureGuard> displayGuard(std::in_place);
     QApplication application(argc, argv);
     displayGuard.reset();
-    QApplication::setApplicationName(QStringLiteral("countdown-timer"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnovel.CountdownTimer"));
+    QApplication::setApplicationName(QStringLiteral(COUNTDOWN_PROGRAM_NAME));
+    QGuiApplication::setDesktopFileName(QStringLiteral(COUNTDOWN_APP_ID));
     // Hiding the window or closing a dialog must not end the program; Exit and closing do.
     QApplication::setQuitOnLastWindowClosed(false);
     SetApplicationTitle(QStringLiteral("Tarnovel倒计时专家V1.5"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "program/Console.h"
 #include "program/DisplayFailure.h"
+#include "values/ProgramNames.h"
 
 #include <QStringList>
 
@@ -65,7 +66,7 @@ void TellUser(FILE *stream, const QString &text) {
     }
     const UINT icon = stream == stderr ? MB_ICONWARNING : MB_ICONINFORMATION;
     MessageBoxW(nullptr, reinterpret_cast<const wchar_t *>(ForMessageBox(text).utf16()),
-                L"countdown-timer", MB_OK | icon);
+                L"" COUNTDOWN_PROGRAM_NAME, MB_OK | icon);
 }
 
 QString DisplayFailureLine(const QString &, const QString &) {
