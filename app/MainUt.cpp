@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 const QString SampleDigits = QStringLiteral(" 00:00:00 ");
@@ -52,9 +54,15 @@ int ScreenPixelsPerInch() {
     return screen ? static_cast<int>(screen->logicalDotsPerInchY() + 0.5) : 96;
 }
 
-// The digits' font, or where the digits in it would not fit on the screen (a hostile or mistyped
-// size), the largest size at which they do. Only what is shown changes, never the setting.
+// Digits smaller than this (a size of 0 or 1 in a hand-edited or damaged file) make a window
+// nobody can read or take hold of.
+constexpr int ReadableDigitsPixels = 10;
+
+// The digits' font, raised to a readable size when smaller; where the digits in it would not fit
+// on the screen (a hostile or mistyped size), the largest size at which they do. Only what is
+// shown changes, never the setting.
 QFont FittingDigitsFont(QFont font, const QSize &room) {
+    font.setPixelSize(std::max(font.pixelSize(), ReadableDigitsPixels));
     const auto fits = [&room](const QFont &candidate) {
         const QFontMetrics metrics(candidate);
         return metrics.horizontalAdvance(SampleDigits) <= room.width() &&
