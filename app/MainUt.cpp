@@ -327,7 +327,9 @@ void TMainFm::LoadConfig() {
         FLanguage = values.Language;
         if (!values.LanguageChosen)
             FLanguage = SystemLanguageSection().value_or(FLanguage);
+        const std::lock_guard saving(m_saveLock);
         m_savedConfig = values;
+        m_latestConfig = SettingsAt({FSavedLeft, FSavedTop});
     });
 }
 
@@ -344,15 +346,27 @@ void TMainFm::SaveConfig() {
     if (FConfigPath.isEmpty())
         return;
     const TConfigValues values = SettingsAt(m_placement->settleForSave());
+    const std::lock_guard saving(m_saveLock);
+    m_latestConfig = values;
+    WriteLatestConfig();
+}
+
+void TMainFm::SaveFromAnyThread() {
+    const std::lock_guard saving(m_saveLock);
+    if (!FConfigPath.isEmpty())
+        WriteLatestConfig();
+}
+
+void TMainFm::WriteLatestConfig() {
     // However many ways the end is announced (the session, a signal, Exit), the file is written
     // once; again only if something changed since, as after a log-out that was cancelled. Only
     // what this run changed is written: an edit made by hand or by another copy of the program
     // in the meantime stays.
-    if (m_fileWritten && values == m_savedConfig)
+    if (m_fileWritten && m_latestConfig == m_savedConfig)
         return;
-    Guarded([this, &values] {
-        SaveConfigFile(FConfigPath, values, m_savedConfig);
-        m_savedConfig = values; // only once written: a failed save is tried again
+    Guarded([this] {
+        SaveConfigFile(FConfigPath, m_latestConfig, m_savedConfig);
+        m_savedConfig = m_latestConfig; // only once written: a failed save is tried again
         m_fileWritten = true;
     });
 }

@@ -61,6 +61,7 @@ Program::Program(const QString &profileFolder)
         save();
         QCoreApplication::quit();
     });
+    Platform::OnTerminationWhileStuck([this] { m_mainFm->SaveFromAnyThread(); });
     static const bool registered = std::atexit(SaveAtExit) == 0;
     Q_UNUSED(registered);
     running = this;

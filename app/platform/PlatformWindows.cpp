@@ -90,4 +90,6 @@ bool TrayShowsNotices() {
 
 void OnTerminationRequest(QObject *, std::function<void()>) {}
 
+void OnTerminationWhileStuck(std::function<void()>) {}
+
 } // namespace Platform
