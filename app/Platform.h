@@ -105,4 +105,8 @@ void OnTerminationRequest(QObject *receiver, std::function<void()> handler);
 // Windows, where no such signal comes.
 void OnTerminationWhileStuck(std::function<void()> save);
 
+// When another program destroys the window (xdotool windowclose on X11), `handler` runs on the GUI
+// thread. Nothing where no other program can (Windows, Wayland).
+void OnDestroyedFromOutside(QWidget *window, std::function<void()> handler);
+
 } // namespace Platform

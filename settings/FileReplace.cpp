@@ -46,6 +46,9 @@ QString TemporaryPrefix(const QString &path) {
 QString ReplaceFile(const QString &path, QByteArrayView bytes) {
     const QString target = ReplacedFile(path);
     const QFileInfo existing(target);
+    // A file made read-only is the user's choice to keep it as it is, whatever its folder allows.
+    if (existing.exists() && !existing.isWritable())
+        return QStringLiteral("%1 is read-only").arg(target);
     // A new file gets what the user's umask leaves of read-write for all, as any new file.
     const QFile::Permissions permissions =
         existing.exists() ? existing.permissions()

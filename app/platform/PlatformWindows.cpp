@@ -92,4 +92,6 @@ void OnTerminationRequest(QObject *, std::function<void()>) {}
 
 void OnTerminationWhileStuck(std::function<void()>) {}
 
+void OnDestroyedFromOutside(QWidget *, std::function<void()>) {}
+
 } // namespace Platform

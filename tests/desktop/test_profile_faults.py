@@ -164,6 +164,22 @@ def test_a_bus_that_hangs_in_mid_use_holds_up_no_stop_signal(desktop, app):
     assert read_ini(a.config)["Time"]["SetTime"] == "00:00:06"
 
 
+def test_a_window_destroyed_from_outside_ends_the_program_with_its_settings(desktop, app):
+    """`xdotool windowclose` destroys the timer's X window from another client: as after xkill or
+    a close, the program ends and its settings are written, rather than running on with nothing
+    left to show."""
+    a = app(config=config_text(top=120, left=200))
+    a.wait_window()
+    wait_until(a.drawn, 10, "the digits are drawn")
+    subprocess.run(["xdotool", "windowclose", str(a.main)], env=desktop.env, capture_output=True, timeout=10,
+                   check=True)
+    status = a.wait_exit(10)
+    assert status == 0, f"exit status {status}"
+    values = read_ini(a.config)
+    assert values["Position"] == {"Top": "120", "Left": "200"}
+    assert values["Time"]["SetTime"] == "00:00:06"
+
+
 def test_a_window_killed_from_outside_ends_the_program_with_its_settings(desktop, app):
     """xkill on the timer window cuts the program off from the X server: it ends (no crash, no
     window left to bring back) and its settings are written."""
