@@ -1395,33 +1395,19 @@ class App:
         return wait_until(settled, 5, "the tray icon, standing still")
 
     def click_tray_icon(self, button=1):
-        """Clicks the middle of the tray icon and returns the menu it opens. A tray still laying out
-        its icons (one docking late on a busy machine) may move the icon between the look and the
-        click, which then lands beside it: the click goes again to where the icon stands now. A
-        click that landed on the icon and opened nothing fails."""
-        for _ in range(3):
-            icon = self.settled_tray_icon()
-            x, y = icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2
-            self.desk.click(x, y, button)
-
-            def outcome():
-                if self.popups():
-                    return "menu"
-                now = self.tray_icon()
-                missed = now is not None and not (now["x"] <= x < now["x"] + now["w"] and
-                                                  now["y"] <= y < now["y"] + now["h"])
-                return "missed" if missed else None
-            try:
-                if wait_until(outcome, 10, "the menu is shown") == "menu":
-                    return self.wait_menu()
-            except Timeout:
-                # What stood where the click went, for the one time in many that this happens.
-                self.desk.screenshot("tray-click-without-menu")
-                shown = [i for i in map(self.x.info, self.windows()) if i and i["viewable"]]
-                raise Timeout(f"no menu within 10 s of a click at {x},{y} on the tray icon {icon} (now "
-                              f"{self.tray_icon()}, the pointer at {self.x.pointer()}); the program's "
-                              f"windows on screen: {shown}") from None
-        raise Timeout("the tray icon kept moving away from the clicks")
+        """Clicks the middle of the tray icon, once it stands still, and returns the menu it opens;
+        a click that opens no menu fails with what stood where it went."""
+        icon = self.settled_tray_icon()
+        x, y = icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2
+        self.desk.click(x, y, button)
+        try:
+            return self.wait_menu()
+        except Timeout:
+            self.desk.screenshot("tray-click-without-menu")
+            shown = [i for i in map(self.x.info, self.windows()) if i and i["viewable"]]
+            raise Timeout(f"no menu within 10 s of a click at {x},{y} on the tray icon {icon} (now "
+                          f"{self.tray_icon()}, the pointer at {self.x.pointer()}); the program's "
+                          f"windows on screen: {shown}") from None
 
     def tray_icon(self):
         for w in self.windows():
