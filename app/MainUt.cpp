@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 const QString SampleDigits = QStringLiteral(" 00:00:00 ");
@@ -52,9 +54,15 @@ int ScreenPixelsPerInch() {
     return screen ? static_cast<int>(screen->logicalDotsPerInchY() + 0.5) : 96;
 }
 
-// The digits' font, or where the digits in it would not fit on the screen (a hostile or mistyped
-// size), the largest size at which they do. Only what is shown changes, never the setting.
+// Digits smaller than this (a size of 0 or 1 in a hand-edited or damaged file) make a window
+// nobody can read or take hold of.
+constexpr int ReadableDigitsPixels = 10;
+
+// The digits' font, raised to a readable size when smaller; where the digits in it would not fit
+// on the screen (a hostile or mistyped size), the largest size at which they do. Only what is
+// shown changes, never the setting.
 QFont FittingDigitsFont(QFont font, const QSize &room) {
+    font.setPixelSize(std::max(font.pixelSize(), ReadableDigitsPixels));
     const auto fits = [&room](const QFont &candidate) {
         const QFontMetrics metrics(candidate);
         return metrics.horizontalAdvance(SampleDigits) <= room.width() &&
@@ -320,7 +328,9 @@ void TMainFm::LoadConfig() {
         FLanguage = values.Language;
         if (!values.LanguageChosen)
             FLanguage = SystemLanguageSection().value_or(FLanguage);
+        const std::lock_guard saving(m_saveLock);
         m_savedConfig = values;
+        m_latestConfig = SettingsAt({FSavedLeft, FSavedTop});
     });
 }
 
@@ -337,15 +347,27 @@ void TMainFm::SaveConfig() {
     if (FConfigPath.isEmpty())
         return;
     const TConfigValues values = SettingsAt(m_placement->settleForSave());
+    const std::lock_guard saving(m_saveLock);
+    m_latestConfig = values;
+    WriteLatestConfig();
+}
+
+void TMainFm::SaveFromAnyThread() {
+    const std::lock_guard saving(m_saveLock);
+    if (!FConfigPath.isEmpty())
+        WriteLatestConfig();
+}
+
+void TMainFm::WriteLatestConfig() {
     // However many ways the end is announced (the session, a signal, Exit), the file is written
     // once; again only if something changed since, as after a log-out that was cancelled. Only
     // what this run changed is written: an edit made by hand or by another copy of the program
     // in the meantime stays.
-    if (m_fileWritten && values == m_savedConfig)
+    if (m_fileWritten && m_latestConfig == m_savedConfig)
         return;
-    Guarded([this, &values] {
-        SaveConfigFile(FConfigPath, values, m_savedConfig);
-        m_savedConfig = values; // only once written: a failed save is tried again
+    Guarded([this] {
+        SaveConfigFile(FConfigPath, m_latestConfig, m_savedConfig);
+        m_savedConfig = m_latestConfig; // only once written: a failed save is tried again
         m_fileWritten = true;
     });
 }

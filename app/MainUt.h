@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <mutex>
 #include <optional>
 
 class BevelPanel;
@@ -63,6 +64,9 @@ public:
     void LoadConfig();
     // Writes the fields to "config.ini" unless this run already wrote the same. Never fails.
     void SaveConfig();
+    // The same from any thread, while the GUI thread is held (a stop signal it cannot take): the
+    // settings as the last save on the GUI thread found them, or as loaded.
+    void SaveFromAnyThread();
 
     // Menu commands and the tick
     void N3Click();       // Restart
@@ -127,12 +131,15 @@ private:
     void ShowCountingState();
     // Shows the window, raised, leaving the countdown where it is.
     void showKeepingTheCount();
+    void WriteLatestConfig(); // with m_saveLock held
 
     WindowPlacement *m_placement = nullptr;   // drags, keeps and opens the window where chosen
     KeepReachable *m_keepReachable = nullptr; // shows the hidden window when the tray goes
     bool m_keepCountAtShow = false;           // that show leaves the countdown where it is
     bool m_onScreen = false;                  // the window has been on screen
     std::optional<TColor> m_digitsColor;      // what the digits' palette holds
+    std::mutex m_saveLock;                    // the next three, and saves from any thread
     TConfigValues m_savedConfig;              // as loaded, then as the last save wrote it
     bool m_fileWritten = false;               // a save has gone through in this run
+    TConfigValues m_latestConfig;             // what the last save was asked to write
 };

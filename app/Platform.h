@@ -17,10 +17,11 @@ namespace Platform {
 // Wayland lets no program place its window or keep it above the others.
 void PreferPlaceableWindows();
 
-// Before the application object exists: a session bus that does not answer (its daemon stopped
-// or swamped) is left out for this run, after half a second, so that nothing the first show
-// sets up on it (accessibility, the tray) waits a minute for it. On a bus that answers, one round
-// trip.
+// Before the application object exists: a session bus that does not answer the whole way (the
+// login, Hello and one call: its daemon stopped or swamped, or a proxy that goes silent part-way)
+// is left out for this run, after half a second, so that nothing the first show sets up on it
+// (accessibility, the tray, notifications) waits a minute for it. On a bus that answers, three
+// round trips.
 void AvoidAHungSessionBus();
 
 // Before the application object exists: a write to a connection whose other end has gone (the X
@@ -102,5 +103,15 @@ bool TrayShowsNotices();
 // lives. Windows tells a program of the session's end through its windows, which Qt turns into
 // commitDataRequest: nothing to add there.
 void OnTerminationRequest(QObject *receiver, std::function<void()> handler);
+
+// When the event loop does not take a stop signal within 0.3 s (its thread held in a call that
+// waits for a bus that hangs in mid-use, or anything else), `save` runs on a thread of its own
+// and the process ends with status 0. `save` must be safe to run from any thread. Nothing on
+// Windows, where no such signal comes.
+void OnTerminationWhileStuck(std::function<void()> save);
+
+// When another program destroys the window (xdotool windowclose on X11), `handler` runs on the GUI
+// thread. Nothing where no other program can (Windows, Wayland).
+void OnDestroyedFromOutside(QWidget *window, std::function<void()> handler);
 
 } // namespace Platform

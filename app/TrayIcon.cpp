@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 
 QPoint TrayMenuPosition(const QRect &icon, const QPoint &pointer, const QRect &screen) {
     if (!icon.isValid())
@@ -15,6 +17,36 @@ QPoint TrayMenuPosition(const QRect &icon, const QPoint &pointer, const QRect &s
         return icon.topLeft();
     return icon.bottomLeft() + QPoint(0, 1);
 }
+
+namespace {
+
+// How long Qt may take to say that a hidden window has lost the keyboard: it waits for the
+// keyboard to come back to one of the program's windows first.
+constexpr int FocusLossReportedMs = 600;
+
+// Opens `menu` at `at` once Qt knows where the keyboard is. Right after Hide, the window that had
+// the keyboard is gone but Qt still counts it focused, and it tells of the loss a moment later
+// (at once on an idle machine, late on a busy one): a menu opened in between closes with that
+// news, and a click on the tray icon would seem to do nothing.
+void PopupOnceFocusSettled(QMenu *menu, QPoint at) {
+    const QWindow *focus = QGuiApplication::focusWindow();
+    if (!focus || focus->isVisible()) {
+        menu->popup(at);
+        return;
+    }
+    auto *waiting = new QObject(menu); // ends both ways of being told, whichever comes first
+    const auto open = [waiting, menu, at] {
+        if (waiting->property("done").toBool())
+            return;
+        waiting->setProperty("done", true);
+        waiting->deleteLater();
+        menu->popup(at);
+    };
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, waiting, open);
+    QTimer::singleShot(FocusLossReportedMs, waiting, open);
+}
+
+} // namespace
 
 TrayIcon::TrayIcon(const QIcon &icon, QMenu *menu, QObject *parent)
     : QObject(parent), m_picture(icon), m_menu(menu) {}
@@ -36,8 +68,8 @@ void TrayIcon::show() {
                 const QScreen *screen = QGuiApplication::screenAt(icon.center());
                 if (!screen)
                     screen = QGuiApplication::primaryScreen();
-                m_menu->popup(
-                    TrayMenuPosition(icon, pointer, screen ? screen->geometry() : QRect()));
+                PopupOnceFocusSettled(
+                    m_menu, TrayMenuPosition(icon, pointer, screen ? screen->geometry() : QRect()));
             });
     m_icon->setToolTip(m_hint);
     m_icon->show();

@@ -4,6 +4,7 @@
 #include "language/SectionLocale.h"
 #include "settings/FileReplace.h"
 #include "settings/IniFile.h"
+#include "settings/ProfileLock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,8 +53,15 @@ QString EmbeddedLanguagePath() {
 void EnsureLanguageFile(const QString &path) {
     // An empty file holds nothing of the user's (a full disk can leave one): it is replaced like
     // a missing one.
-    const QFileInfo existing(path);
-    if (existing.exists() && !(existing.isFile() && existing.size() == 0))
+    const auto present = [&path] {
+        const QFileInfo existing(path);
+        return existing.exists() && !(existing.isFile() && existing.size() == 0);
+    };
+    if (present())
+        return;
+    // Two copies starting together: the second finds the first one's file.
+    const TProfileLock lock(path, TProfileLock::SaveWaitMs);
+    if (present())
         return;
     QFile embedded(EmbeddedLanguagePath());
     if (!embedded.open(QIODevice::ReadOnly))

@@ -65,6 +65,13 @@ Program::Program(const QString &profileFolder)
         save();
         QCoreApplication::quit();
     });
+    Platform::OnTerminationWhileStuck([this] { m_mainFm->SaveFromAnyThread(); });
+    // A window destroyed by another program is closed the hardest way: it ends the program, as
+    // closing it does (and xkill, which cuts the whole connection).
+    Platform::OnDestroyedFromOutside(&mainFm, [save] {
+        save();
+        QCoreApplication::quit();
+    });
     static const bool registered = std::atexit(SaveAtExit) == 0;
     Q_UNUSED(registered);
     running = this;

@@ -5,6 +5,7 @@
 #                    nor WAYLAND_DISPLAY) also the virtual desktop run.sh shows it on
 #   setup.sh test    that, plus every desktop, tool and library the tests use (test.sh)
 #   setup.sh windows the Windows cross build and its tests under Wine
+#   setup.sh fuzz    building, and clang with libFuzzer and its sanitizers (scripts/fuzz.sh)
 set -euo pipefail
 SECONDS=0
 purpose=${1:-run}
@@ -55,8 +56,11 @@ windows)
         "${as_root[@]}" dpkg --add-architecture i386
     fi
     ;;
+fuzz)
+    packages=("${run_packages[@]}" clang libclang-rt-14-dev)
+    ;;
 *)
-    echo "Usage: setup.sh [run|test|windows]" >&2
+    echo "Usage: setup.sh [run|test|windows|fuzz]" >&2
     exit 2
     ;;
 esac

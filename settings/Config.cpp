@@ -2,6 +2,7 @@
 #include "settings/Config.h"
 
 #include "settings/IniFile.h"
+#include "settings/ProfileLock.h"
 #include "settings/TextEncoding.h"
 
 #include <QVariant>
@@ -155,6 +156,8 @@ void LoadConfigFile(const QString &path, TConfigValues &values) {
 namespace {
 
 void WriteChanged(const QString &path, const TConfigValues &values, const TConfigValues *since) {
+    // From the read to the replacement: another copy's change in between would be written over.
+    const TProfileLock lock(path, TProfileLock::SaveWaitMs);
     TIniFile file(path);
     for (const TSetting &setting : Settings()) {
         const QString section = QLatin1String(setting.Section), key = QLatin1String(setting.Key);

@@ -1,38 +1,89 @@
 // SPDX-License-Identifier: MIT
 #include "settings/FileReplace.h"
 
+#include "settings/FileCommit.h"
+#include "settings/ProfileLock.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
+#include <QRandomGenerator>
+
+namespace {
+
+const QLatin1StringView TemporarySuffix(".tmp");
+constexpr qsizetype TemporaryRandomLength = 6;
+// A folder of links pointing at one another must not hold a save for ever.
+constexpr int MostLinksFollowed = 40;
+
+QString RandomLettersAndDigits() {
+    static const QLatin1StringView alphabet(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    QString text;
+    for (qsizetype i = 0; i < TemporaryRandomLength; ++i)
+        text += alphabet.at(QRandomGenerator::global()->bounded(alphabet.size()));
+    return text;
+}
+
+bool IsTemporaryName(const QString &name, const QString &prefix) {
+    return name.size() == prefix.size() + TemporaryRandomLength + TemporarySuffix.size() &&
+           name.startsWith(prefix) && name.endsWith(TemporarySuffix);
+}
+
+} // namespace
+
+QString ReplacedFile(const QString &path) {
+    QFileInfo file(path);
+    for (int links = 0; file.isSymbolicLink() && links < MostLinksFollowed; ++links)
+        file.setFile(file.symLinkTarget());
+    return file.absoluteFilePath();
+}
+
+QString TemporaryPrefix(const QString &path) {
+    return QFileInfo(path).fileName() + QStringLiteral(".countdown-timer-");
+}
 
 QString ReplaceFile(const QString &path, QByteArrayView bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    // QSaveFile::commit() of Qt 6.4 renames even when its own final flush failed (a full disk),
-    // so the data is flushed here, where the result can be checked; commit() then syncs the data
-    // to the disk before the rename. Cancelled, the temporary file is removed when `file` goes.
-    const auto cancel = [&file] {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return why.isEmpty() ? QStringLiteral("write error") : why;
-    };
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush())
-        return cancel();
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    const QString target = ReplacedFile(path);
+    const QFileInfo existing(target);
+    // A file made read-only is the user's choice to keep it as it is, whatever its folder allows.
+    if (existing.exists() && !existing.isWritable())
+        return QStringLiteral("%1 is read-only").arg(target);
+    // A new file gets what the user's umask leaves of read-write for all, as any new file.
+    const QFile::Permissions permissions =
+        existing.exists() ? existing.permissions()
+                          : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    const QString start = existing.absolutePath() + u'/' + TemporaryPrefix(target);
+    QFile temporary;
+    for (int tries = 0; tries < 100 && !temporary.isOpen(); ++tries) {
+        temporary.setFileName(start + RandomLettersAndDigits() + TemporarySuffix);
+        // A name taken by chance gets another; any other failure ends the save.
+        if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions) &&
+            !QFileInfo::exists(temporary.fileName()))
+            return temporary.errorString();
+    }
+    if (!temporary.isOpen())
+        return temporary.errorString();
+    const QString failure = temporary.write(bytes.data(), bytes.size()) == bytes.size()
+                                ? CommitFile(temporary, target)
+                                : temporary.errorString();
+    if (!failure.isEmpty()) {
+        temporary.close();
+        QFile::remove(temporary.fileName());
+    }
+    return failure;
 }
 
 void RemoveLeftTemporaries(const QString &path) {
-    const QFileInfo file(path);
-    QDir folder = file.dir();
-    const QRegularExpression own(QLatin1Char('^') + QRegularExpression::escape(file.fileName()) +
-                                 QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-    const QStringList candidates =
-        folder.entryList({file.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
-    for (const QString &name : candidates)
-        if (own.match(name).hasMatch())
+    const QString target = ReplacedFile(path);
+    const TProfileLock lock(target, TProfileLock::CleanUpWaitMs);
+    if (!lock.IsHeld())
+        return; // another copy is writing, or the folder cannot be written at all
+    QDir folder = QFileInfo(target).dir();
+    const QString prefix = TemporaryPrefix(target);
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        if (IsTemporaryName(name, prefix))
             folder.remove(name);
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "settings/Config.h"
+#include "settings/FileReplace.h"
 #include "settings/Gb18030.h"
 #include "settings/IniFile.h"
+#include "settings/ProfileLock.h"
 #include "settings/TextEncoding.h"
 #include "settings/UserConfigFolder.h"
 #include "tests/FileSizeLimit.h"
@@ -10,9 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -75,6 +79,13 @@ QByteArray Gbk(const QString &text) {
     return EncodeGb18030(text);
 }
 
+// Another copy of the program, started with `arguments`, once it has said `line`.
+bool StartCopy(QProcess &copy, const QStringList &arguments, const QByteArray &line) {
+    copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    copy.start(QStringLiteral(PROFILE_COPY), arguments);
+    return copy.waitForStarted() && copy.waitForReadyRead() && copy.readLine().trimmed() == line;
+}
+
 QStringList FilesIn(const QString &folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
@@ -114,6 +125,8 @@ private slots:
     void saveOnAFullDiskKeepsTheOldFile();
     void unchangedSettingsKeepEveryByte_data();
     void unchangedSettingsKeepEveryByte();
+    void copiesSavingTogetherKeepEveryChange();
+    void aCopyKilledHoldingTheLockBlocksNoOne();
 
 private:
     QString Path() const {
@@ -517,6 +530,57 @@ void TestConfig::userFolderFollowsTheXdgRules() {
              QDir::cleanPath(base + QLatin1Char('/') + QCoreApplication::applicationName()));
 }
 #endif
+
+// Copies in one folder, each with a change still to save, ended together (as at logout): each
+// reads the file anew and writes back only its own change, one after another.
+void TestConfig::copiesSavingTogetherKeepEveryChange() {
+    const QStringList settings{QStringLiteral("Top"), QStringLiteral("Left"),
+                               QStringLiteral("Color")};
+    for (int round = 1; round <= 20; ++round) {
+        std::array<QProcess, 3> copies;
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(StartCopy(
+                copies[i],
+                {QStringLiteral("save"), Path(), settings[i], QString::number(round * 10 + i)},
+                "ready"));
+        for (QProcess &copy : copies)
+            copy.write("go\n");
+        for (QProcess &copy : copies)
+            QVERIFY(copy.waitForBytesWritten());
+        for (QProcess &copy : copies) {
+            QVERIFY(copy.waitForFinished());
+            QCOMPARE(copy.exitCode(), 0);
+        }
+        TConfigValues saved = Blank();
+        LoadConfigFile(Path(), saved);
+        QCOMPARE(saved.Top, round * 10);
+        QCOMPARE(saved.Left, round * 10 + 1);
+        QCOMPARE(saved.BackColor, round * 10 + 2);
+    }
+}
+
+// A copy saving holds the folder's lock: its temporary file is not taken from it. Killed while
+// holding it, it stops nobody: its leftovers go, and saves go on.
+void TestConfig::aCopyKilledHoldingTheLockBlocksNoOne() {
+    const QString stray = m_dir->filePath(QStringLiteral("config.ini.countdown-timer-aB3xY9.tmp"));
+    QVERIFY(QFile(stray).open(QIODevice::WriteOnly));
+    QProcess holder;
+    QVERIFY(StartCopy(holder, {QStringLiteral("hold"), Path()}, "held"));
+    RemoveLeftTemporaries(Path());
+    QVERIFY(QFile::exists(stray)); // the running copy may be writing it
+    holder.kill();
+    QVERIFY(holder.waitForFinished());
+    QVERIFY(QFile::exists(m_dir->filePath(TProfileLock::FileName())));
+    RemoveLeftTemporaries(Path());
+    QVERIFY(!QFile::exists(stray));
+    TConfigValues values = Blank();
+    values.Top = 5;
+    SaveConfigFile(Path(), values);
+    TConfigValues saved = Blank();
+    LoadConfigFile(Path(), saved);
+    QCOMPARE(saved.Top, 5);
+    QCOMPARE(FilesIn(m_dir->path()), QStringList{QStringLiteral("config.ini")});
+}
 
 QTEST_APPLESS_MAIN(TestConfig)
 #include "test_config.moc"

@@ -64,7 +64,11 @@ private slots:
     void writeRefusesForgingText();
     void writeFailureLeavesFileAsItWas();
     void writeIntoReadOnlyFolder();
+    void temporariesLeftByAKilledSaveAreRemoved_data();
     void temporariesLeftByAKilledSaveAreRemoved();
+#ifdef Q_OS_UNIX
+    void temporariesBesideALinksTargetAreRemoved();
+#endif
     void hostileFiles_data();
     void hostileFiles();
 #ifdef Q_OS_UNIX
@@ -554,24 +558,57 @@ void TestIniFile::writeFailureLeavesFileAsItWas() {
     QVERIFY(ReadBytes(Path()) == huge);
 }
 
-void TestIniFile::temporariesLeftByAKilledSaveAreRemoved() {
-    const QStringList left{QStringLiteral("config.ini.aB3xY9"),
-                           QStringLiteral("config.ini.000000")};
-    const QStringList others{
-        QStringLiteral("config.ini"),         QStringLiteral("config.ini.bak"),
-        QStringLiteral("config.ini.aB3xY"),   QStringLiteral("config.ini.aB3xY9z"),
-        QStringLiteral("config.ini.aB-xY9"),  QStringLiteral("language.ini.aB3xY9"),
-        QStringLiteral("myconfig.ini.aB3xY9")};
-    for (const QString &name : left + others) {
-        QFile file(Path(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    RemoveLeftTemporaries(Path(QStringLiteral("config.ini")));
-    for (const QString &name : left)
-        QVERIFY2(!QFile::exists(Path(name)), qPrintable(name));
-    for (const QString &name : others)
-        QVERIFY2(QFile::exists(Path(name)), qPrintable(name));
+void TestIniFile::temporariesLeftByAKilledSaveAreRemoved_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("removed");
+    // What the program's own saves leave when killed in the middle.
+    QTest::newRow("own") << "config.ini.countdown-timer-aB3xY9.tmp" << true;
+    QTest::newRow("own, digits") << "config.ini.countdown-timer-000000.tmp" << true;
+    QTest::newRow("own, language") << "language.ini.countdown-timer-Zz09aQ.tmp" << true;
+    // What a user, or another program, may have named so: never touched.
+    for (const char *name :
+         {"config.ini", "config.ini.backup", "config.ini.2026ok", "config.ini.aB3xY9",
+          "config.ini.000000", "language.ini.before", "language.ini.aB3xY9", "config.ini.bak",
+          "myconfig.ini.countdown-timer-aB3xY9.tmp", "config.ini.countdown-timer-aB3xY.tmp",
+          "config.ini.countdown-timer-aB3xY9z.tmp", "config.ini.countdown-timer-aB3xY9.tmp.bak",
+          "config.ini.countdown-timer-aB3xY9", "countdown-timer-aB3xY9.tmp"})
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
 }
+
+void TestIniFile::temporariesLeftByAKilledSaveAreRemoved() {
+    QFETCH(QString, name);
+    QFETCH(bool, removed);
+    QFile file(Path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    RemoveLeftTemporaries(Path(QStringLiteral("config.ini")));
+    RemoveLeftTemporaries(Path(QStringLiteral("language.ini")));
+    QCOMPARE(QFile::exists(Path(name)), !removed);
+}
+
+#ifdef Q_OS_UNIX
+// A profile file that is a link: the save goes to the link's target, its temporary file beside
+// the target, and so does the clean-up; the link stays a link.
+void TestIniFile::temporariesBesideALinksTargetAreRemoved() {
+    QVERIFY(QDir(m_dir->path()).mkdir("real") && QDir(m_dir->path()).mkdir("profile"));
+    const QString target = Path("real/config.ini"), link = Path("profile/config.ini");
+    WriteBytes(target, "[S]\nk=1\n");
+    QVERIFY(QFile::link(target, link));
+    const QString stray = Path("real/config.ini.countdown-timer-aB3xY9.tmp");
+    WriteBytes(stray, "[S]\nk=");
+    RemoveLeftTemporaries(link);
+    QVERIFY(!QFile::exists(stray));
+
+    TIniFile ini(link);
+    ini.WriteString("S", "k", "2");
+    ini.UpdateFile();
+    QVERIFY(QFileInfo(link).isSymbolicLink());
+    QCOMPARE(ReadBytes(target), QByteArray("[S]\nk=2\n"));
+    QCOMPARE(QDir(Path("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"config.ini"});
+    QCOMPARE(QDir(Path("profile")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{"config.ini"});
+}
+#endif
 
 void TestIniFile::writeIntoReadOnlyFolder() {
     const QString folder = Path("locked");

@@ -159,6 +159,8 @@ private slots:
     void theKeyboardOpensTheMenuAtTheWindow();
     void unmovedWindowSavesTheLoadedPosition();
     void digitsTooLargeForTheScreenShrinkToFit();
+    void digitsTooSmallToReadAreRaised_data();
+    void digitsTooSmallToReadAreRaised();
     void withoutAFolderNothingIsWritten();
     void overlongMessagesAreCut();
 };
@@ -790,6 +792,25 @@ void TestMainWindow::digitsTooLargeForTheScreenShrinkToFit() {
     QVERIFY(w->width() <= screen.width() && w->height() <= screen.height());
     QVERIFY(w->width() > screen.width() / 2); // the largest that fits, not some small default
     QCOMPARE(w->FDisplayFont, chosen);        // the setting itself stays
+}
+
+void TestMainWindow::digitsTooSmallToReadAreRaised_data() {
+    QTest::addColumn<int>("size"); // the digits' size in points, as a file may hold it
+    QTest::newRow("0") << 0;
+    QTest::newRow("1") << 1;
+    QTest::newRow("-1") << -1;
+}
+
+void TestMainWindow::digitsTooSmallToReadAreRaised() {
+    QFETCH(int, size);
+    const auto w = NewWindow(10);
+    w->FDisplayFont.SetSize(size);
+    const TFont chosen = w->FDisplayFont;
+    w->show();
+    QVERIFY(w->Label1->font().pixelSize() >= 10);
+    QVERIFY2(w->width() > 40 && w->height() > 12, // 13x9 before
+             qPrintable(QStringLiteral("%1x%2").arg(w->width()).arg(w->height())));
+    QCOMPARE(w->FDisplayFont, chosen); // the setting itself stays
 }
 
 // No folder for the profile files (a user without a home): the texts and settings are the

@@ -126,4 +126,8 @@ bool TrayShowsNotices() {
 
 void OnTerminationRequest(QObject *, std::function<void()>) {}
 
+void OnTerminationWhileStuck(std::function<void()>) {}
+
+void OnDestroyedFromOutside(QWidget *, std::function<void()>) {}
+
 } // namespace Platform

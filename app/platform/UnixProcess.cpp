@@ -1,21 +1,20 @@
 // SPDX-License-Identifier: MIT
-// What the program sets up in its process on Linux and other Unix systems: the display and bus
-// it starts on, the clock that counts sleep, memory handed back, and stop signals.
+// What the program sets up in its process on Linux and other Unix systems: the display it starts
+// on, the clock that counts sleep, memory handed back, and stop signals (the session bus is
+// UnixSessionBus.cpp's).
 #include "app/Platform.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstddef>
-#include <cstring>
 #include <ctime>
-#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 #ifdef __GLIBC__
@@ -32,61 +31,6 @@ void PreferPlaceableWindows() {
     const bool wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
     if (wayland && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
-}
-
-namespace {
-
-// The socket of the session bus's first address, when it is a local one.
-std::optional<sockaddr_un> SessionBusSocket() {
-    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS").split(';').value(0);
-    sockaddr_un socket{};
-    socket.sun_family = AF_UNIX;
-    for (const char *kind : {"unix:path=", "unix:abstract="}) {
-        if (!address.startsWith(kind))
-            continue;
-        const QByteArray name = address.mid(qsizetype(strlen(kind))).split(',').value(0);
-        const bool abstract = kind[5] == 'a';
-        if (name.isEmpty() || name.size() + (abstract ? 1 : 0) >= qsizetype(sizeof socket.sun_path))
-            return std::nullopt;
-        memcpy(socket.sun_path + (abstract ? 1 : 0), name.constData(), size_t(name.size()));
-        return socket;
-    }
-    return std::nullopt;
-}
-
-// Whether the session bus answers the first step of a greeting within `ms`: a bus daemon that
-// hangs (stopped, swamped) would otherwise hold the program's first show for a minute.
-bool SessionBusAnswers(int ms) {
-    const std::optional<sockaddr_un> address = SessionBusSocket();
-    if (!address)
-        return true; // nothing this can ask: Qt finds out for itself
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return true;
-    const socklen_t length =
-        address->sun_path[0]
-            ? socklen_t(sizeof *address)
-            : socklen_t(offsetof(sockaddr_un, sun_path) + 1 + strlen(address->sun_path + 1));
-    bool answered = false;
-    if (::connect(fd, reinterpret_cast<const sockaddr *>(&*address), length) == 0) {
-        const QByteArray uid = QByteArray::number(uint(getuid())).toHex();
-        const QByteArray hello = QByteArray(1, '\0') + "AUTH EXTERNAL " + uid + "\r\n";
-        pollfd wait{fd, POLLIN, 0};
-        answered =
-            ::send(fd, hello.constData(), size_t(hello.size()), MSG_NOSIGNAL) == hello.size() &&
-            ::poll(&wait, 1, ms) == 1;
-    } else {
-        answered = true; // no daemon there: refused at once, nothing waits
-    }
-    ::close(fd);
-    return answered;
-}
-
-} // namespace
-
-void AvoidAHungSessionBus() {
-    if (!SessionBusAnswers(500))
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/session-bus-did-not-answer");
 }
 
 void AvoidRoundTripsPerPaint() {
@@ -111,13 +55,54 @@ void ReturnFreedMemory() {
 
 namespace {
 int signalPipe[2] = {-1, -1};
+int watchPipe[2] = {-1, -1};        // the same signals, for the watch's thread
+std::atomic<int> stopsSignalled{0}; // lock-free, so that the signal handler may count
+std::atomic<int> stopsTaken{0};     // by the event loop
+static_assert(std::atomic<int>::is_always_lock_free);
+std::function<void()> lastResort; // set before the watch starts, never after
+constexpr int StopTakenMs = 300;
 
-// Async-signal-safe: only writes one byte for the event loop to pick up.
+// Async-signal-safe: only counts and writes one byte for the event loop (and the watch) to pick up.
 void WakeEventLoop(int) {
     const int savedErrno = errno;
+    ++stopsSignalled;
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+    if (watchPipe[1] >= 0) [[maybe_unused]]
+        const auto watched = ::write(watchPipe[1], &byte, 1);
     errno = savedErrno;
+}
+
+// Waits up to `ms` (-1: for ever) for `done`, woken by each stop signal.
+template <typename Done> bool WaitUntil(Done done, int ms) {
+    const QDeadlineTimer deadline(ms < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(ms));
+    while (!done()) {
+        const qint64 left = deadline.remainingTime();
+        if (left == 0)
+            return false;
+        pollfd wait{watchPipe[0], POLLIN, 0};
+        if (::poll(&wait, 1, int(left)) == 1) {
+            char bytes[16];
+            [[maybe_unused]] const auto got = ::read(watchPipe[0], bytes, sizeof bytes);
+        }
+    }
+    return true;
+}
+
+bool StopPending() {
+    return stopsSignalled.load() > stopsTaken.load();
+}
+
+// On a thread of its own: each stop signal is taken by the event loop at once, or the process
+// saves from here and ends.
+void WatchStops() {
+    for (;;) {
+        WaitUntil(StopPending, -1);
+        if (!WaitUntil([] { return !StopPending(); }, StopTakenMs)) {
+            lastResort();
+            ::_exit(0);
+        }
+    }
 }
 } // namespace
 
@@ -132,6 +117,7 @@ void OnTerminationRequest(QObject *receiver, std::function<void()> handler) {
             char byte;
             while (::read(signalPipe[0], &byte, 1) == 1) {
             }
+            stopsTaken = stopsSignalled.load();
         });
         struct sigaction action {};
         action.sa_handler = WakeEventLoop;
@@ -144,6 +130,14 @@ void OnTerminationRequest(QObject *receiver, std::function<void()> handler) {
     if (notifier)
         QObject::connect(notifier, &QSocketNotifier::activated, receiver,
                          [handler = std::move(handler)] { handler(); });
+}
+
+void OnTerminationWhileStuck(std::function<void()> save) {
+    if (watchPipe[0] >= 0 ||
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, watchPipe) != 0)
+        return;
+    lastResort = std::move(save);
+    std::thread(WatchStops).detach(); // for the life of the process
 }
 
 } // namespace Platform

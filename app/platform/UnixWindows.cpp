@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+
 namespace Platform {
 
 namespace {
@@ -108,6 +110,10 @@ QRect FrameNow(const QWidget *window) {
 bool SeesReleaseAfterSystemMove() {
     return !(QGuiApplication::platformName() == QLatin1String("xcb") &&
              qEnvironmentVariableIsSet("WAYLAND_DISPLAY"));
+}
+
+void OnDestroyedFromOutside(QWidget *window, std::function<void()> handler) {
+    X11Windows::OnDestroyedFromOutside(window, std::move(handler));
 }
 
 } // namespace Platform

@@ -4,7 +4,9 @@
 
 #include "values/KeepOnScreen.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -198,6 +201,31 @@ bool WindowManagerMoves(xcb_connection_t *connection, xcb_window_t root) {
 
 } // namespace
 
+// Watches the X events for the destruction of one widget's window. Qt itself destroys a window
+// only when it makes a new one for the widget, or at the end; the window the widget has now
+// being destroyed means another client did it, and Qt would go on drawing into nothing.
+class DestroyWatch : public QAbstractNativeEventFilter {
+public:
+    DestroyWatch(QWidget *window, std::function<void()> handler)
+        : m_window(window), m_handler(std::move(handler)) {}
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+        if (type != "xcb_generic_event_t" || !m_window)
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
+            return false;
+        const auto *destroyed = static_cast<const xcb_destroy_notify_event_t *>(message);
+        if (destroyed->window == m_window->internalWinId() && m_window->internalWinId() != 0)
+            m_handler();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    std::function<void()> m_handler;
+};
+
 namespace X11Windows {
 
 void KeepOffTaskbar(QWidget *window) {
@@ -319,6 +347,13 @@ std::optional<QRect> Frame(const QWidget *window) {
         QPoint(geometry->x + geometry->width + border, geometry->y + geometry->height + border));
     free(geometry);
     return QRect(topLeft, bottomRight - QPoint(1, 1));
+}
+
+void OnDestroyedFromOutside(QWidget *window, std::function<void()> handler) {
+    if (!ConnectionOf(window))
+        return;
+    // Lives as long as the application: events come until its end.
+    qGuiApp->installNativeEventFilter(new DestroyWatch(window, std::move(handler)));
 }
 
 } // namespace X11Windows

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -29,5 +30,7 @@ bool StandOnLogicalPixel(QWidget *window);
 void DeclareNormalForWeston(QWidget *window);
 // The window manager's frame (the window's ancestor just below the root), in Qt's pixels.
 std::optional<QRect> Frame(const QWidget *window);
+// Calls `handler` when another client destroys the window's X window (xdotool windowclose).
+void OnDestroyedFromOutside(QWidget *window, std::function<void()> handler);
 
 } // namespace X11Windows

@@ -28,4 +28,6 @@ std::optional<QRect> Frame(const QWidget *) {
     return std::nullopt;
 }
 
+void OnDestroyedFromOutside(QWidget *, std::function<void()>) {}
+
 } // namespace X11Windows

@@ -44,9 +44,7 @@ def test_screen_reader_finds_named_windows_and_controls(desktop, app):
     a.open_menu()
     a.pick("Set time")
     wait_until(lambda: a.dialog("Set time"), 5, "Set time opens")
-    icon = a.settled_tray_icon()  # the dialog stands over the digits
-    desktop.click(icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2, 1)
-    a.wait_menu()
+    a.click_tray_icon()  # the dialog stands over the digits
     a.pick("Options")
     wait_until(lambda: a.dialog("Options"), 5, "Options opens")
 

@@ -1,6 +1,7 @@
 """What the settings file goes through when the program is ended the hard way: a kill right after
 the stop signal, and the display going away under it."""
 
+import contextlib
 import os
 import random
 import signal
@@ -103,6 +104,81 @@ def test_a_hung_session_bus_holds_up_neither_the_window_nor_the_stop_signal(desk
     print(f"window drawn {shown_after:.1f} s after the start with a hung bus")
     assert status == 0, f"exit status {status}"
     assert read_ini(a.config)["Time"]["SetTime"] == "00:00:06"
+
+
+FAKE_BUS = os.path.join(os.path.dirname(__file__), "fake_bus.py")
+
+
+@contextlib.contextmanager
+def fake_bus(desktop, mode):
+    """A session bus that goes silent as `mode` says (fake_bus.py); yields the program's
+    environment for it and the bus's log."""
+    socket_path = desktop.dir / f"fake-bus-{mode}"
+    log = f"fake-bus-{mode}.log"
+    bus = desktop.spawn(["python3", FAKE_BUS, str(socket_path), mode], log)
+    try:
+        wait_until(socket_path.exists, 10, "the fake bus")
+        yield dict(desktop.env, DBUS_SESSION_BUS_ADDRESS=f"unix:path={socket_path}"), desktop.artifacts / log
+    finally:
+        bus.kill()
+        bus.wait(10)
+
+
+def stop_and_time(a):
+    """SIGTERM: the exit status, and the seconds the program took to end."""
+    stopping = time.monotonic()
+    os.kill(a.pid, signal.SIGTERM)
+    status = a.wait_exit(10)
+    return status, time.monotonic() - stopping
+
+
+@pytest.mark.parametrize("silent_after", ["auth", "hello"])
+def test_a_bus_that_goes_silent_holds_up_neither_the_window_nor_the_stop_signal(desktop, app, silent_after):
+    """A session bus (or a proxy in front of one) that answers the login, or the login and Hello,
+    and then nothing: the window still comes up at once, and SIGTERM still saves and ends the
+    program. Bounded at 10 s here; a client that waits for the bus takes 25 s or more."""
+    with fake_bus(desktop, silent_after) as (env, _):
+        start = time.monotonic()
+        a = app(env=env)
+        a.wait_window(timeout=10)
+        wait_until(a.drawn, 10, "the digits are drawn")
+        shown_after = time.monotonic() - start
+        a.menu_pick("N3")  # a menu opened and used: the tray's availability asked again
+        status, stopped_after = stop_and_time(a)
+    print(f"silent after {silent_after}: window drawn {shown_after:.2f} s after the start, "
+          f"ended {stopped_after:.2f} s after SIGTERM")
+    assert status == 0, f"exit status {status}"
+    assert read_ini(a.config)["Time"]["SetTime"] == "00:00:06"
+
+
+def test_a_bus_that_hangs_in_mid_use_holds_up_no_stop_signal(desktop, app):
+    """A bus that answers every connection's first calls, and so any short check, and hangs in the
+    middle of what Qt asks at the first show: SIGTERM still saves and ends the program. Bounded at
+    10 s here; Qt's own wait for the answer is 25 s."""
+    with fake_bus(desktop, "calls") as (env, log):
+        a = app(env=env)
+        wait_until(lambda: "left unanswered" in log.read_text(), 10,
+                   "the program waiting on a call the bus leaves unanswered")
+        status, stopped_after = stop_and_time(a)
+    print(f"hanging in mid-use: ended {stopped_after:.2f} s after SIGTERM")
+    assert status == 0, f"exit status {status}"
+    assert read_ini(a.config)["Time"]["SetTime"] == "00:00:06"
+
+
+def test_a_window_destroyed_from_outside_ends_the_program_with_its_settings(desktop, app):
+    """`xdotool windowclose` destroys the timer's X window from another client: as after xkill or
+    a close, the program ends and its settings are written, rather than running on with nothing
+    left to show."""
+    a = app(config=config_text(top=120, left=200))
+    a.wait_window()
+    wait_until(a.drawn, 10, "the digits are drawn")
+    subprocess.run(["xdotool", "windowclose", str(a.main)], env=desktop.env, capture_output=True, timeout=10,
+                   check=True)
+    status = a.wait_exit(10)
+    assert status == 0, f"exit status {status}"
+    values = read_ini(a.config)
+    assert values["Position"] == {"Top": "120", "Left": "200"}
+    assert values["Time"]["SetTime"] == "00:00:06"
 
 
 def test_a_window_killed_from_outside_ends_the_program_with_its_settings(desktop, app):

@@ -188,6 +188,21 @@ class App:
             return now if same else None
         return wait_until(settled, 5, "the tray icon, standing still")
 
+    def click_tray_icon(self, button=1):
+        """Clicks the middle of the tray icon, once it stands still, and returns the menu it opens;
+        a click that opens no menu fails with what stood where it went."""
+        icon = self.settled_tray_icon()
+        x, y = icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2
+        self.desk.click(x, y, button)
+        try:
+            return self.wait_menu()
+        except Timeout:
+            self.desk.screenshot("tray-click-without-menu")
+            shown = [i for i in map(self.x.info, self.windows()) if i and i["viewable"]]
+            raise Timeout(f"no menu within 10 s of a click at {x},{y} on the tray icon {icon} (now "
+                          f"{self.tray_icon()}, the pointer at {self.x.pointer()}); the program's "
+                          f"windows on screen: {shown}") from None
+
     def tray_icon(self):
         for w in self.windows():
             if w == self.main or self.x.prop(w, "_XEMBED_INFO") is None or self.x.prop(w, "WM_STATE") is not None:
