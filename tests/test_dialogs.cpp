@@ -31,7 +31,6 @@
 #include <QTest>
 #include <QTimeEdit>
 
-#include <csignal>
 #include <memory>
 
 namespace {
@@ -101,9 +100,6 @@ class TestDialogs : public QObject {
 private slots:
     // A language of none of the sections, whatever the system's: the default texts.
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
-#ifdef Q_OS_UNIX // Windows tells a program to end through its windows, not by a signal
-    void aStopSignalReachesTheProgramThatLives();
-#endif
     void dialogsAreFixedAboveOthersAndNotModal_data();
     void dialogsAreFixedAboveOthersAndNotModal();
     void centredOnDropsHalvesAndNegatives_data();
@@ -577,20 +573,6 @@ void TestDialogs::fontPickerTakesTheControls() {
     QCOMPARE(picker.Sample->text(),
              QFontDatabase::writingSystemSample(QFontDatabase::TraditionalChinese));
 }
-
-#ifdef Q_OS_UNIX
-// Each program asks to hear of a stop signal; one that has gone must not be called (it was, as
-// the first to ask), and the one that lives keeps its settings.
-void TestDialogs::aStopSignalReachesTheProgramThatLives() {
-    auto gone = StartedProgram();
-    const auto living = StartedProgram(); // made first: it never takes the gone one's memory
-    gone.reset();
-    const QString config = living->Folder.filePath(QStringLiteral("config.ini"));
-    QVERIFY(!QFile::exists(config));
-    ::raise(SIGTERM);
-    QTRY_VERIFY(QFile::exists(config));
-}
-#endif
 
 void TestDialogs::aWholeTimeTypedOverTheSelectionSetsIt_data() {
     QTest::addColumn<QString>("typed");

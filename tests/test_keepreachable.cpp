@@ -8,6 +8,7 @@ class TestKeepReachable : public QObject {
     Q_OBJECT
 private slots:
     void hiddenCountingWindowHasNoTimerOfItsOwn();
+    void hiddenWindowComesBackWhenTheTrayGoes();
 };
 
 // While the countdown's tick looks at the tray every second, no timer of its own wakes the
@@ -30,6 +31,21 @@ void TestKeepReachable::hiddenCountingWindowHasNoTimerOfItsOwn() {
     tray = false;
     QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000); // the timer brought it back
     QVERIFY(!keeper->ownTimerRuns());
+}
+
+void TestKeepReachable::hiddenWindowComesBackWhenTheTrayGoes() {
+    QWidget window;
+    bool tray = true;
+    auto *keeper = new KeepReachable(
+        &window, [&tray] { return tray; }, [&window] { window.show(); }, 50);
+    window.show();
+    tray = false;
+    QVERIFY(!keeper->checkNow()); // shown: nothing to do
+    tray = true;
+    window.hide();
+    QVERIFY(!keeper->checkNow()); // the tray can bring it back
+    tray = false;
+    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
 }
 
 QTEST_MAIN(TestKeepReachable)

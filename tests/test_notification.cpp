@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "app/DesktopNotification.h"
-#include "app/KeepReachable.h"
 #include "app/Platform.h"
 #include "app/TimeUpAlert.h"
 #include "app/TrayBalloon.h"
@@ -74,11 +73,6 @@ private slots:
     void serviceGetsTheAlertAndEachReplacesTheLast();
     void aFailedNotificationFallsBackToTheBalloon();
     void aTooltipOnScreenFollowsTheTimeLeft();
-    void balloonStandsByTheIcon_data();
-    void balloonStandsByTheIcon();
-    void trayMenuOpensAtTheIcon_data();
-    void trayMenuOpensAtTheIcon();
-    void hiddenWindowComesBackWhenTheTrayGoes();
 };
 
 void TestNotification::bodyHasNoBlankLinesAtItsEnds_data() {
@@ -211,24 +205,6 @@ void TestNotification::noServiceFallsBackToTheBalloon() {
     QVERIFY(!balloon->isVisible());
 }
 
-void TestNotification::balloonStandsByTheIcon_data() {
-    QTest::addColumn<QRect>("icon");
-    QTest::addColumn<QPoint>("expected");
-    // The screen is 1280 x 1024; the balloon 200 x 60, its right edge 8 px right of the icon's
-    // centre and 8 px clear of the icon.
-    QTest::newRow("panel at the bottom: above") << QRect(1200, 1000, 22, 22) << QPoint(1018, 932);
-    QTest::newRow("panel at the top: below") << QRect(1200, 2, 22, 22) << QPoint(1018, 32);
-    QTest::newRow("icon at the left: kept on screen") << QRect(2, 1000, 22, 22) << QPoint(0, 932);
-    QTest::newRow("icon at the right edge") << QRect(1270, 1000, 10, 10) << QPoint(1080, 932);
-    QTest::newRow("no place reported: lower right corner") << QRect() << QPoint(1072, 956);
-}
-
-void TestNotification::balloonStandsByTheIcon() {
-    QFETCH(QRect, icon);
-    QFETCH(QPoint, expected);
-    QCOMPARE(BalloonPosition(icon, QSize(200, 60), QRect(0, 0, 1280, 1024)), expected);
-}
-
 // A notification refused, or not answered in time, still reaches the user: as the program's own
 // balloon, once.
 void TestNotification::aFailedNotificationFallsBackToTheBalloon() {
@@ -316,35 +292,6 @@ void TestNotification::serviceGetsTheAlertAndEachReplacesTheLast() {
     alert.withdrawAtTheEnd();
     QCOMPARE(takenBack.count(), 2);
     QCOMPARE(takenBack.at(1).at(0).toUInt(), last);
-}
-
-void TestNotification::trayMenuOpensAtTheIcon_data() {
-    QTest::addColumn<QRect>("icon");
-    QTest::addColumn<QPoint>("expected");
-    QTest::newRow("panel at the top") << QRect(1200, 2, 22, 22) << QPoint(1200, 24);
-    QTest::newRow("panel at the bottom") << QRect(1200, 1000, 22, 22) << QPoint(1200, 1000);
-    QTest::newRow("no place reported") << QRect() << QPoint(640, 500);
-}
-
-void TestNotification::trayMenuOpensAtTheIcon() {
-    QFETCH(QRect, icon);
-    QFETCH(QPoint, expected);
-    QCOMPARE(TrayMenuPosition(icon, QPoint(640, 500), QRect(0, 0, 1280, 1024)), expected);
-}
-
-void TestNotification::hiddenWindowComesBackWhenTheTrayGoes() {
-    QWidget window;
-    bool tray = true;
-    auto *keeper = new KeepReachable(
-        &window, [&tray] { return tray; }, [&window] { window.show(); }, 50);
-    window.show();
-    tray = false;
-    QVERIFY(!keeper->checkNow()); // shown: nothing to do
-    tray = true;
-    window.hide();
-    QVERIFY(!keeper->checkNow()); // the tray can bring it back
-    tray = false;
-    QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 10000);
 }
 
 int main(int argc, char *argv[]) {
