@@ -162,26 +162,21 @@ void TestConfig::noFileGivesTheDefaults() {
 }
 
 void TestConfig::loadsEachKey_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("setTime");
     QTest::addColumn<QString>("language");
     QTest::addColumn<TColor>("backColor");
     QTest::addColumn<int>("charset");
-    QTest::newRow("h:mm:ss") << QByteArray("[Time]\nSetTime=1:02:03\n") << 3723 << "简体中文"
-                             << clBlack << 134;
-    QTest::newRow("h:mm") << QByteArray("[Time]\nSetTime=5:30\n") << 19800 << "简体中文" << clBlack
-                          << 134;
-    QTest::newRow("empty start time is zero")
-        << QByteArray("[Time]\nSetTime=\n") << 0 << "简体中文" << clBlack << 134;
-    QTest::newRow("empty language")
-        << QByteArray("[Language]\nSelect=\n") << 6 << "" << clBlack << 134;
-    QTest::newRow("hex colour") << QByteArray("[Backgound]\nColor=0xFF\n") << 6 << "简体中文"
-                                << clRed << 134;
-    QTest::newRow("charset low eight bits")
-        << QByteArray("[Font]\nCharset=390\n") << 6 << "简体中文" << clBlack << 134;
-    QTest::newRow("names ignore case")
-        << QByteArray("[time]\nsettime=00:01:30\n[LANGUAGE]\nSELECT=English\n") << 90 << "English"
-        << clBlack << 134;
+    QTest::newRow("h:mm:ss") << QByteArray("[Time]\nSetTime=1:02:03\n") << 3723 << "简体中文" << clBlack << 134;
+    QTest::newRow("h:mm") << QByteArray("[Time]\nSetTime=5:30\n") << 19800 << "简体中文" << clBlack << 134;
+    QTest::newRow("empty start time is zero") << QByteArray("[Time]\nSetTime=\n") << 0 << "简体中文" << clBlack << 134;
+    QTest::newRow("empty language") << QByteArray("[Language]\nSelect=\n") << 6 << "" << clBlack << 134;
+    QTest::newRow("hex colour") << QByteArray("[Backgound]\nColor=0xFF\n") << 6 << "简体中文" << clRed << 134;
+    QTest::newRow("charset low eight bits") << QByteArray("[Font]\nCharset=390\n") << 6 << "简体中文" << clBlack << 134;
+    QTest::newRow("names ignore case") << QByteArray("[time]\nsettime=00:01:30\n[LANGUAGE]\nSELECT=English\n") << 90 << "English" << clBlack << 134;
+    // clang-format on
 }
 
 void TestConfig::loadsEachKey() {
@@ -268,6 +263,8 @@ void TestConfig::fontHeightFollowsTheSize() {
 }
 
 void TestConfig::hostileFontValuesGiveSoundResults_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("size");
@@ -277,8 +274,8 @@ void TestConfig::hostileFontValuesGiveSoundResults_data() {
     QTest::newRow("Size=-1610612736") << QByteArray("Size=-1610612736") << INT_MAX << -1610612735;
     QTest::newRow("Size=INT_MIN") << QByteArray("Size=-2147483648") << INT_MAX << -1610612735;
     QTest::newRow("Size=INT_MAX") << QByteArray("Size=2147483647") << -INT_MAX << 1610612735;
-    QTest::newRow("Height=INT_MIN, Size=INT_MIN")
-        << QByteArray("Height=-2147483648\nSize=-2147483648") << INT_MAX << -1610612735;
+    QTest::newRow("Height=INT_MIN, Size=INT_MIN") << QByteArray("Height=-2147483648\nSize=-2147483648") << INT_MAX << -1610612735;
+    // clang-format on
 }
 
 // Sizes and heights from the file hold any int; the height follows the size without overflow, to
@@ -322,17 +319,17 @@ void TestConfig::inverseColorOfAnyStoredValue() {
 }
 
 void TestConfig::cutsLongFaceNamesBetweenCharacters_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("cut");
-    QTest::newRow("short") << "Tahoma"
-                           << "Tahoma";
-    QTest::newRow("31 bytes kept")
-        << QString(31, QLatin1Char('A')) << QString(31, QLatin1Char('A'));
+    QTest::newRow("short") << "Tahoma" << "Tahoma";
+    QTest::newRow("31 bytes kept") << QString(31, QLatin1Char('A')) << QString(31, QLatin1Char('A'));
     QTest::newRow("40 ASCII") << QString(40, QLatin1Char('A')) << QString(31, QLatin1Char('A'));
     // Two bytes per Chinese character: 15 fit, the 16th would be cut in half.
     QTest::newRow("Chinese") << QString(20, QChar(0x6977)) << QString(15, QChar(0x6977));
-    QTest::newRow("odd byte left over") << QStringLiteral("A") + QString(20, QChar(0x6977))
-                                        << QStringLiteral("A") + QString(15, QChar(0x6977));
+    QTest::newRow("odd byte left over") << QStringLiteral("A") + QString(20, QChar(0x6977)) << QStringLiteral("A") + QString(15, QChar(0x6977));
+    // clang-format on
 }
 
 void TestConfig::cutsLongFaceNamesBetweenCharacters() {
@@ -435,6 +432,8 @@ void TestConfig::saveOnAFullDiskKeepsTheOldFile() {
 }
 
 void TestConfig::unchangedSettingsKeepEveryByte_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<TFileForm>("form");
     const auto utf8 = TTextEncoding::Utf8;
     const auto gbk = TTextEncoding::Gb18030;
@@ -452,8 +451,8 @@ void TestConfig::unchangedSettingsKeepEveryByte_data() {
     QTest::newRow("UTF-16BE") << TFileForm{TTextEncoding::Utf16Be, "\xFE\xFF", "\r\n", true, {}};
     QTest::newRow("no final line end") << TFileForm{utf8, {}, "\r\n", false, {}};
     QTest::newRow("GBK, LF, no final line end") << TFileForm{gbk, {}, "\n", false, {}};
-    QTest::newRow("undecodable bytes")
-        << TFileForm{utf8, {}, "\r\n", true, {"; \xFF\xFE\x80", "\x81\x30=\xC0\x80"}};
+    QTest::newRow("undecodable bytes") << TFileForm{utf8, {}, "\r\n", true, {"; \xFF\xFE\x80", "\x81\x30=\xC0\x80"}};
+    // clang-format on
 }
 
 // Loading and saving what was loaded leaves the file as it was, down to the last byte and without
@@ -497,20 +496,19 @@ void TestConfig::unchangedSettingsKeepEveryByte() {
 // A relative XDG_CONFIG_HOME is no path, and neither is a relative or missing HOME: the program
 // never writes under the folder it was started in, nor at the root.
 void TestConfig::userFolderFollowsTheXdgRules_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QByteArray>("xdg");  // null: unset
     QTest::addColumn<QByteArray>("home"); // null: unset
     QTest::addColumn<QString>("base");
     const QString account =
         QFile::decodeName(getpwuid(getuid())->pw_dir) + QStringLiteral("/.config");
-    QTest::newRow("absolute XDG_CONFIG_HOME")
-        << QByteArray("/x/conf") << QByteArray("/h") << QStringLiteral("/x/conf");
-    QTest::newRow("relative XDG_CONFIG_HOME is ignored")
-        << QByteArray("conf") << QByteArray("/h") << QStringLiteral("/h/.config");
-    QTest::newRow("empty XDG_CONFIG_HOME")
-        << QByteArray("") << QByteArray("/h") << QStringLiteral("/h/.config");
-    QTest::newRow("relative HOME: the account's home")
-        << QByteArray() << QByteArray("h") << account;
+    QTest::newRow("absolute XDG_CONFIG_HOME") << QByteArray("/x/conf") << QByteArray("/h") << QStringLiteral("/x/conf");
+    QTest::newRow("relative XDG_CONFIG_HOME is ignored") << QByteArray("conf") << QByteArray("/h") << QStringLiteral("/h/.config");
+    QTest::newRow("empty XDG_CONFIG_HOME") << QByteArray("") << QByteArray("/h") << QStringLiteral("/h/.config");
+    QTest::newRow("relative HOME: the account's home") << QByteArray() << QByteArray("h") << account;
     QTest::newRow("no HOME: the account's home") << QByteArray("conf") << QByteArray() << account;
+    // clang-format on
 }
 
 void TestConfig::userFolderFollowsTheXdgRules() {

@@ -42,25 +42,21 @@ void TestDateTimeText::encodesCalendarDates() {
 }
 
 void TestDateTimeText::formatsDigitsAndStartTime_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("digits");
     QTest::addColumn<QString>("hms");
     const double second = 1 / 86400.0;
-    QTest::newRow("anchor midnight") << AnchorDay << " 00:00:00 "
-                                     << "00:00:00";
-    QTest::newRow("day 0") << 0.0 << " 00:00:00 "
-                           << "00:00:00";
-    QTest::newRow("01:02:03") << AnchorDay + 3723 * second << " 01:02:03 "
-                              << "01:02:03";
-    QTest::newRow("23:59:59") << AnchorDay + 86399 * second << " 23:59:59 "
-                              << "23:59:59";
+    QTest::newRow("anchor midnight") << AnchorDay << " 00:00:00 " << "00:00:00";
+    QTest::newRow("day 0") << 0.0 << " 00:00:00 " << "00:00:00";
+    QTest::newRow("01:02:03") << AnchorDay + 3723 * second << " 01:02:03 " << "01:02:03";
+    QTest::newRow("23:59:59") << AnchorDay + 86399 * second << " 23:59:59 " << "23:59:59";
     // Rounded to the millisecond first, then whole seconds are taken.
-    QTest::newRow("0.9996 s rounds up") << AnchorDay + 0.9996 * second << " 00:00:01 "
-                                        << "00:00:01";
-    QTest::newRow("1.4996 s stays 1") << AnchorDay + 1.4996 * second << " 00:00:01 "
-                                      << "00:00:01";
-    QTest::newRow("date ignored") << 12.25 << " 06:00:00 "
-                                  << "06:00:00";
+    QTest::newRow("0.9996 s rounds up") << AnchorDay + 0.9996 * second << " 00:00:01 " << "00:00:01";
+    QTest::newRow("1.4996 s stays 1") << AnchorDay + 1.4996 * second << " 00:00:01 " << "00:00:01";
+    QTest::newRow("date ignored") << 12.25 << " 06:00:00 " << "06:00:00";
+    // clang-format on
 }
 
 void TestDateTimeText::formatsDigitsAndStartTime() {

@@ -175,13 +175,15 @@ void TestDialogs::dialogsAreFixedAboveOthersAndNotModal() {
 }
 
 void TestDialogs::centredOnDropsHalvesAndNegatives_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QRect>("main");
     QTest::addColumn<QSize>("dialog");
     QTest::addColumn<QPoint>("expected");
     QTest::newRow("smaller") << QRect(100, 50, 401, 301) << QSize(200, 100) << QPoint(200, 150);
-    QTest::newRow("odd negative half")
-        << QRect(500, 300, 100, 40) << QSize(301, 121) << QPoint(400, 260);
+    QTest::newRow("odd negative half") << QRect(500, 300, 100, 40) << QSize(301, 121) << QPoint(400, 260);
     QTest::newRow("left of the screen") << QRect(0, 0, 150, 40) << QSize(300, 120) << QPoint(0, 0);
+    // clang-format on
 }
 
 void TestDialogs::centredOnDropsHalvesAndNegatives() {
@@ -400,16 +402,15 @@ void TestDialogs::optionsListsTheLanguageSections() {
 }
 
 void TestDialogs::optionsOkTakesTheLanguageFromTheComboBox_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("restart");
     QTest::addColumn<QString>("background");
     QTest::addColumn<QString>("msg1");
-    QTest::newRow("a section") << QStringLiteral("English") << QStringLiteral("&Restart")
-                               << QStringLiteral("Background color ")
-                               << QStringLiteral("Time left: ");
-    QTest::newRow("no such section")
-        << QStringLiteral("Klingon") << QStringLiteral("&Restart")
-        << QStringLiteral("Background color") << QStringLiteral("倒计时还剩：");
+    QTest::newRow("a section") << QStringLiteral("English") << QStringLiteral("&Restart") << QStringLiteral("Background color ") << QStringLiteral("Time left: ");
+    QTest::newRow("no such section") << QStringLiteral("Klingon") << QStringLiteral("&Restart") << QStringLiteral("Background color") << QStringLiteral("倒计时还剩：");
+    // clang-format on
 }
 
 void TestDialogs::optionsOkTakesTheLanguageFromTheComboBox() {
@@ -650,13 +651,15 @@ void TestDialogs::setTimeOpensReadyToType() {
 }
 
 void TestDialogs::tabRunsLeftToRightEndingCancelThenOk_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QStringList>("order"); // from the first field round to it again
-    QTest::newRow("Set time") << "SetTimeFm"
-                              << QStringList{"DateTimePicker1", "BitBtn2", "BitBtn1",
+    QTest::newRow("Set time") << "SetTimeFm" << QStringList{"DateTimePicker1", "BitBtn2", "BitBtn1",
                                              "DateTimePicker1"};
     QTest::newRow("Options") << "OptionsFm" << QStringList{"BitBtn3", "ComboBox1", "BitBtn4",
                                                            "BitBtn2", "BitBtn1",   "BitBtn3"};
+    // clang-format on
 }
 
 void TestDialogs::tabRunsLeftToRightEndingCancelThenOk() {
@@ -680,6 +683,8 @@ void TestDialogs::tabRunsLeftToRightEndingCancelThenOk() {
 }
 
 void TestDialogs::enterIsOkAndEscapeIsCancelFromEachField_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("key");
@@ -687,15 +692,12 @@ void TestDialogs::enterIsOkAndEscapeIsCancelFromEachField_data() {
         const char *keyName = key == Qt::Key_Escape  ? "Escape"
                               : key == Qt::Key_Enter ? "Enter"
                                                      : "Return";
-        QTest::addRow("Set time, picker, %s", keyName) << "SetTimeFm"
-                                                       << "DateTimePicker1" << key;
-        QTest::addRow("Options, language, %s", keyName) << "OptionsFm"
-                                                        << "ComboBox1" << key;
+        QTest::addRow("Set time, picker, %s", keyName) << "SetTimeFm" << "DateTimePicker1" << key;
+        QTest::addRow("Options, language, %s", keyName) << "OptionsFm" << "ComboBox1" << key;
     }
-    QTest::addRow("Options, font button, Escape") << "OptionsFm"
-                                                  << "BitBtn3" << int(Qt::Key_Escape);
-    QTest::addRow("Set time, Cancel, Escape") << "SetTimeFm"
-                                              << "BitBtn2" << int(Qt::Key_Escape);
+    QTest::addRow("Options, font button, Escape") << "OptionsFm" << "BitBtn3" << int(Qt::Key_Escape);
+    QTest::addRow("Set time, Cancel, Escape") << "SetTimeFm" << "BitBtn2" << int(Qt::Key_Escape);
+    // clang-format on
 }
 
 void TestDialogs::enterIsOkAndEscapeIsCancelFromEachField() {

@@ -82,18 +82,20 @@ private slots:
 };
 
 void TestDigitsLabel::drawsTheSamePixelsAsALabel_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QFont>("font");
     QTest::newRow("default") << QApplication::font();
     QTest::newRow("sans 21 bold") << DigitsFont(QStringLiteral("DejaVu Sans"), 21, true);
     QTest::newRow("serif 64") << DigitsFont(QStringLiteral("DejaVu Serif"), 64);
-    QTest::newRow("mono 30 italic")
-        << DigitsFont(QStringLiteral("DejaVu Sans Mono"), 30, false, true);
+    QTest::newRow("mono 30 italic") << DigitsFont(QStringLiteral("DejaVu Sans Mono"), 30, false, true);
     QTest::newRow("script 53") << DigitsFont(QStringLiteral("Z003"), 53);
     QTest::newRow("nimbus 37") << DigitsFont(QStringLiteral("Nimbus Sans"), 37);
     QTest::newRow("cjk 32") << DigitsFont(QStringLiteral("WenQuanYi Micro Hei"), 32);
     QTest::newRow("underlined") << DigitsFont(QStringLiteral("DejaVu Sans"), 27, false, false,
                                               true);
     QTest::newRow("tiny") << DigitsFont(QStringLiteral("DejaVu Sans"), 7);
+    // clang-format on
 }
 
 // Shown, then counted through changes of one, two and all digits, the picture stays the label's.

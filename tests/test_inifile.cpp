@@ -89,6 +89,8 @@ void TestIniFile::init() {
 }
 
 void TestIniFile::readString_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
@@ -96,93 +98,46 @@ void TestIniFile::readString_data() {
     QTest::addColumn<QString>("expected");
 
     const QString d = QStringLiteral("dflt");
-    QTest::newRow("plain") << QByteArray("[S]\nk=abc\n") << "S"
-                           << "k" << d << "abc";
-    QTest::newRow("blanks around name and value") << QByteArray("[S]\n \tk \t= \tabc  \t\n") << "S"
-                                                  << "k" << d << "abc";
-    QTest::newRow("blanks inside kept") << QByteArray("[S]\nk=a  b\n") << "S"
-                                        << "k" << d << "a  b";
-    QTest::newRow("single quotes keep blanks") << QByteArray("[S]\nk='A  '\n") << "S"
-                                               << "k" << d << "A  ";
-    QTest::newRow("double quotes keep blanks") << QByteArray("[S]\nk=  \" B \"  \n") << "S"
-                                               << "k" << d << " B ";
-    QTest::newRow("one pair of quotes only") << QByteArray("[S]\nk=''x''\n") << "S"
-                                             << "k" << d << "'x'";
-    QTest::newRow("mismatched quotes kept") << QByteArray("[S]\nk='x\"\n") << "S"
-                                            << "k" << d << "'x\"";
-    QTest::newRow("lone quote kept") << QByteArray("[S]\nk='\n") << "S"
-                                     << "k" << d << "'";
-    QTest::newRow("empty quotes") << QByteArray("[S]\nk=\"\"\n") << "S"
-                                  << "k" << d << "";
-    QTest::newRow("empty value") << QByteArray("[S]\nk=\n") << "S"
-                                 << "k" << d << "";
-    QTest::newRow("blank value") << QByteArray("[S]\nk=  \t\n") << "S"
-                                 << "k" << d << "";
-    QTest::newRow("value holds '='") << QByteArray("[S]\nk=a=b\n") << "S"
-                                     << "k" << d << "a=b";
-    QTest::newRow("ASCII case ignored") << QByteArray("[Main]\nFontName=x\n") << "MAIN"
-                                        << "fontname" << d << "x";
-    QTest::newRow("non-ASCII case kept")
-        << QByteArray("[\xC3\x84]\nk=1\n") << QString::fromUtf8("\xC3\xA4") << "k" << d << d;
-    QTest::newRow("non-ASCII exact")
-        << QByteArray("[\xC3\x84]\n\xC3\x84=1\n") << QString::fromUtf8("\xC3\x84")
-        << QString::fromUtf8("\xC3\x84") << d << "1";
-    QTest::newRow("blanks around section name") << QByteArray("  [ S ]  ; note\nk=1\n") << "S"
-                                                << "k" << d << "1";
-    QTest::newRow("blanks around asked names") << QByteArray("[S]\nk=1\n") << " S "
-                                               << "\tk " << d << "1";
-    QTest::newRow("CRLF") << QByteArray("[S]\r\nk=v\r\n") << "S"
-                          << "k" << d << "v";
-    QTest::newRow("last line without break") << QByteArray("[S]\nk=v") << "S"
-                                             << "k" << d << "v";
-    QTest::newRow("first key wins") << QByteArray("[S]\nk=1\nK=2\n") << "S"
-                                    << "k" << d << "1";
-    QTest::newRow("first section wins") << QByteArray("[S]\nk=1\n[s]\nk=2\n") << "S"
-                                        << "k" << d << "1";
-    QTest::newRow("comments are no keys") << QByteArray("[S]\n;k=1\n  # k=2\nk=3\n") << "S"
-                                          << "k" << d << "3";
-    QTest::newRow("line without '=' is no key") << QByteArray("[S]\nk\nk=1\n") << "S"
-                                                << "k" << d << "1";
-    QTest::newRow("key of another section") << QByteArray("[A]\nk=1\n[B]\nj=2\n") << "B"
-                                            << "k" << d << d;
-    QTest::newRow("key before any section") << QByteArray("k=1\n[S]\n") << "S"
-                                            << "k" << d << d;
-    QTest::newRow("missing section") << QByteArray("[A]\nk=1\n") << "S"
-                                     << "k" << d << d;
-    QTest::newRow("default loses trailing spaces") << QByteArray("[S]\n") << "S"
-                                                   << "k"
-                                                   << "Font "
-                                                   << "Font";
-    QTest::newRow("default keeps leading spaces") << QByteArray("[S]\n") << "S"
-                                                  << "k"
-                                                  << " Font  "
-                                                  << " Font";
-    QTest::newRow("UTF-8") << QByteArray("[S]\nk=\xE4\xB8\xAD\xE6\x96\x87\n") << "S"
-                           << "k" << d << QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87");
-    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF[S]\r\nk=v\r\n") << "S"
-                                    << "k" << d << "v";
-    QTest::newRow("GB18030") << QByteArray("[\xD6\xD0]\r\nk=\xD6\xD0\xCE\xC4\r\n")
-                             << QString::fromUtf8("\xE4\xB8\xAD") << "k" << d
-                             << QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87");
-    QTest::newRow("UTF-8 beside a GBK line")
-        << QByteArray("; \xCE\xD2\xB5\xC4\r\n[S]\r\nk=\xE7\xAE\x80\xE4\xBD\x93\r\n") << "S"
-        << "k" << d << QStringLiteral("简体");
-    QTest::newRow("GBK beside UTF-8 lines")
-        << QByteArray("[\xE4\xB8\xAD]\r\nk=\xBC\xF2\xCC\xE5\r\n") << QStringLiteral("中") << "k"
-        << d << QStringLiteral("简体");
-    QTest::newRow("a mark before GBK") << QByteArray("\xEF\xBB\xBF[\xD6\xD0]\r\nk=v\r\n")
-                                       << QStringLiteral("中") << "k" << d << "v";
-    QTest::newRow("CR only") << QByteArray("[A]\rj=1\r[S]\rk=v\r") << "S"
-                             << "k" << d << "v";
-    QTest::newRow("a lone CR ends a line") << QByteArray("[S]\rk=v\r\nj=w\n") << "S"
-                                           << "j" << d << "w";
-    QTest::newRow("UTF-16LE") << Utf16(u"[S]\r\nk=中文\r\n") << "S"
-                              << "k" << d << QStringLiteral("中文");
-    QTest::newRow("UTF-16BE") << Utf16(u"[S]\rk=中文", true) << "S"
-                              << "k" << d << QStringLiteral("中文");
-    QTest::newRow("UTF-16 line ends are 16-bit units")
-        << Utf16(u"[S]\r\nk=\u0A0D\u0D0A\r\n") << "S"
-        << "k" << d << QStringView(u"\u0A0D\u0D0A").toString();
+    QTest::newRow("plain") << QByteArray("[S]\nk=abc\n") << "S" << "k" << d << "abc";
+    QTest::newRow("blanks around name and value") << QByteArray("[S]\n \tk \t= \tabc  \t\n") << "S" << "k" << d << "abc";
+    QTest::newRow("blanks inside kept") << QByteArray("[S]\nk=a  b\n") << "S" << "k" << d << "a  b";
+    QTest::newRow("single quotes keep blanks") << QByteArray("[S]\nk='A  '\n") << "S" << "k" << d << "A  ";
+    QTest::newRow("double quotes keep blanks") << QByteArray("[S]\nk=  \" B \"  \n") << "S" << "k" << d << " B ";
+    QTest::newRow("one pair of quotes only") << QByteArray("[S]\nk=''x''\n") << "S" << "k" << d << "'x'";
+    QTest::newRow("mismatched quotes kept") << QByteArray("[S]\nk='x\"\n") << "S" << "k" << d << "'x\"";
+    QTest::newRow("lone quote kept") << QByteArray("[S]\nk='\n") << "S" << "k" << d << "'";
+    QTest::newRow("empty quotes") << QByteArray("[S]\nk=\"\"\n") << "S" << "k" << d << "";
+    QTest::newRow("empty value") << QByteArray("[S]\nk=\n") << "S" << "k" << d << "";
+    QTest::newRow("blank value") << QByteArray("[S]\nk=  \t\n") << "S" << "k" << d << "";
+    QTest::newRow("value holds '='") << QByteArray("[S]\nk=a=b\n") << "S" << "k" << d << "a=b";
+    QTest::newRow("ASCII case ignored") << QByteArray("[Main]\nFontName=x\n") << "MAIN" << "fontname" << d << "x";
+    QTest::newRow("non-ASCII case kept") << QByteArray("[\xC3\x84]\nk=1\n") << QString::fromUtf8("\xC3\xA4") << "k" << d << d;
+    QTest::newRow("non-ASCII exact") << QByteArray("[\xC3\x84]\n\xC3\x84=1\n") << QString::fromUtf8("\xC3\x84") << QString::fromUtf8("\xC3\x84") << d << "1";
+    QTest::newRow("blanks around section name") << QByteArray("  [ S ]  ; note\nk=1\n") << "S" << "k" << d << "1";
+    QTest::newRow("blanks around asked names") << QByteArray("[S]\nk=1\n") << " S " << "\tk " << d << "1";
+    QTest::newRow("CRLF") << QByteArray("[S]\r\nk=v\r\n") << "S" << "k" << d << "v";
+    QTest::newRow("last line without break") << QByteArray("[S]\nk=v") << "S" << "k" << d << "v";
+    QTest::newRow("first key wins") << QByteArray("[S]\nk=1\nK=2\n") << "S" << "k" << d << "1";
+    QTest::newRow("first section wins") << QByteArray("[S]\nk=1\n[s]\nk=2\n") << "S" << "k" << d << "1";
+    QTest::newRow("comments are no keys") << QByteArray("[S]\n;k=1\n  # k=2\nk=3\n") << "S" << "k" << d << "3";
+    QTest::newRow("line without '=' is no key") << QByteArray("[S]\nk\nk=1\n") << "S" << "k" << d << "1";
+    QTest::newRow("key of another section") << QByteArray("[A]\nk=1\n[B]\nj=2\n") << "B" << "k" << d << d;
+    QTest::newRow("key before any section") << QByteArray("k=1\n[S]\n") << "S" << "k" << d << d;
+    QTest::newRow("missing section") << QByteArray("[A]\nk=1\n") << "S" << "k" << d << d;
+    QTest::newRow("default loses trailing spaces") << QByteArray("[S]\n") << "S" << "k" << "Font " << "Font";
+    QTest::newRow("default keeps leading spaces") << QByteArray("[S]\n") << "S" << "k" << " Font  " << " Font";
+    QTest::newRow("UTF-8") << QByteArray("[S]\nk=\xE4\xB8\xAD\xE6\x96\x87\n") << "S" << "k" << d << QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87");
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF[S]\r\nk=v\r\n") << "S" << "k" << d << "v";
+    QTest::newRow("GB18030") << QByteArray("[\xD6\xD0]\r\nk=\xD6\xD0\xCE\xC4\r\n") << QString::fromUtf8("\xE4\xB8\xAD") << "k" << d << QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87");
+    QTest::newRow("UTF-8 beside a GBK line") << QByteArray("; \xCE\xD2\xB5\xC4\r\n[S]\r\nk=\xE7\xAE\x80\xE4\xBD\x93\r\n") << "S" << "k" << d << QStringLiteral("简体");
+    QTest::newRow("GBK beside UTF-8 lines") << QByteArray("[\xE4\xB8\xAD]\r\nk=\xBC\xF2\xCC\xE5\r\n") << QStringLiteral("中") << "k" << d << QStringLiteral("简体");
+    QTest::newRow("a mark before GBK") << QByteArray("\xEF\xBB\xBF[\xD6\xD0]\r\nk=v\r\n") << QStringLiteral("中") << "k" << d << "v";
+    QTest::newRow("CR only") << QByteArray("[A]\rj=1\r[S]\rk=v\r") << "S" << "k" << d << "v";
+    QTest::newRow("a lone CR ends a line") << QByteArray("[S]\rk=v\r\nj=w\n") << "S" << "j" << d << "w";
+    QTest::newRow("UTF-16LE") << Utf16(u"[S]\r\nk=中文\r\n") << "S" << "k" << d << QStringLiteral("中文");
+    QTest::newRow("UTF-16BE") << Utf16(u"[S]\rk=中文", true) << "S" << "k" << d << QStringLiteral("中文");
+    QTest::newRow("UTF-16 line ends are 16-bit units") << Utf16(u"[S]\r\nk=\u0A0D\u0D0A\r\n") << "S" << "k" << d << QStringView(u"\u0A0D\u0D0A").toString();
+    // clang-format on
 }
 
 void TestIniFile::readString() {
@@ -272,125 +227,54 @@ void TestIniFile::readSections() {
 }
 
 void TestIniFile::writeString_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QByteArray>("before"); // a null array: no file
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("replace keeps key spelling and blanks")
-        << QByteArray("[A]\nx=1\nKey = old\ny=2\n[B]\nkey=b\n") << "a"
-        << "KEY"
-        << "new" << QByteArray("[A]\nx=1\nKey = new\ny=2\n[B]\nkey=b\n");
-    QTest::newRow("replace in first of twin sections")
-        << QByteArray("[S]\r\nk=1\r\n[s]\r\nk=2\r\n") << "S"
-        << "k"
-        << "3" << QByteArray("[S]\r\nk=3\r\n[s]\r\nk=2\r\n");
-    QTest::newRow("replace with empty value") << QByteArray("[S]\nk=1\n") << "S"
-                                              << "k"
-                                              << "" << QByteArray("[S]\nk=\n");
-    QTest::newRow("append after last filled line, before next section")
-        << QByteArray("[A]\r\nx=1\r\n; end of A\r\n\r\n\r\n[B]\r\ny=2\r\n") << "A"
-        << "k"
-        << "v" << QByteArray("[A]\r\nx=1\r\n; end of A\r\nk=v\r\n\r\n\r\n[B]\r\ny=2\r\n");
-    QTest::newRow("append to empty section") << QByteArray("[A]\n[B]\n") << "A"
-                                             << "k"
-                                             << "v" << QByteArray("[A]\nk=v\n[B]\n");
-    QTest::newRow("append before trailing blank lines")
-        << QByteArray("[A]\nx=1\n\n \t\n") << "A"
-        << "k"
-        << "v" << QByteArray("[A]\nx=1\nk=v\n\n \t\n");
-    QTest::newRow("append to last line without break") << QByteArray("[A]\nx=1") << "A"
-                                                       << "k"
-                                                       << "v" << QByteArray("[A]\nx=1\nk=v");
-    QTest::newRow("blank names trimmed") << QByteArray("[A]\n") << " A\t"
-                                         << " k "
-                                         << "v" << QByteArray("[A]\nk=v\n");
-    QTest::newRow("new section at end") << QByteArray("; top\n[A]\nx=1\n") << "B"
-                                        << "k"
-                                        << "v" << QByteArray("; top\n[A]\nx=1\n[B]\nk=v\n");
-    QTest::newRow("new section, last line without break")
-        << QByteArray("[A]\r\nx=1") << "B"
-        << "k"
-        << "v" << QByteArray("[A]\r\nx=1\r\n[B]\r\nk=v");
-    QTest::newRow("new section in empty file") << QByteArray("") << "S"
-                                               << "k"
-                                               << "v" << QByteArray("[S]\r\nk=v\r\n");
-    QTest::newRow("new file") << QByteArray() << "S"
-                              << "k"
-                              << "v" << QByteArray("[S]\r\nk=v\r\n");
-    QTest::newRow("keys before any section untouched") << QByteArray("k=1\n[S]\n") << "S"
-                                                       << "k"
-                                                       << "2" << QByteArray("k=1\n[S]\nk=2\n");
-    QTest::newRow("line breaks judged by the first one")
-        << QByteArray("[A]\nx=1\r\ny=2\r\n") << "A"
-        << "k"
-        << "v" << QByteArray("[A]\nx=1\r\ny=2\r\nk=v\n");
+    QTest::newRow("replace keeps key spelling and blanks") << QByteArray("[A]\nx=1\nKey = old\ny=2\n[B]\nkey=b\n") << "a" << "KEY" << "new" << QByteArray("[A]\nx=1\nKey = new\ny=2\n[B]\nkey=b\n");
+    QTest::newRow("replace in first of twin sections") << QByteArray("[S]\r\nk=1\r\n[s]\r\nk=2\r\n") << "S" << "k" << "3" << QByteArray("[S]\r\nk=3\r\n[s]\r\nk=2\r\n");
+    QTest::newRow("replace with empty value") << QByteArray("[S]\nk=1\n") << "S" << "k" << "" << QByteArray("[S]\nk=\n");
+    QTest::newRow("append after last filled line, before next section") << QByteArray("[A]\r\nx=1\r\n; end of A\r\n\r\n\r\n[B]\r\ny=2\r\n") << "A" << "k" << "v" << QByteArray("[A]\r\nx=1\r\n; end of A\r\nk=v\r\n\r\n\r\n[B]\r\ny=2\r\n");
+    QTest::newRow("append to empty section") << QByteArray("[A]\n[B]\n") << "A" << "k" << "v" << QByteArray("[A]\nk=v\n[B]\n");
+    QTest::newRow("append before trailing blank lines") << QByteArray("[A]\nx=1\n\n \t\n") << "A" << "k" << "v" << QByteArray("[A]\nx=1\nk=v\n\n \t\n");
+    QTest::newRow("append to last line without break") << QByteArray("[A]\nx=1") << "A" << "k" << "v" << QByteArray("[A]\nx=1\nk=v");
+    QTest::newRow("blank names trimmed") << QByteArray("[A]\n") << " A\t" << " k " << "v" << QByteArray("[A]\nk=v\n");
+    QTest::newRow("new section at end") << QByteArray("; top\n[A]\nx=1\n") << "B" << "k" << "v" << QByteArray("; top\n[A]\nx=1\n[B]\nk=v\n");
+    QTest::newRow("new section, last line without break") << QByteArray("[A]\r\nx=1") << "B" << "k" << "v" << QByteArray("[A]\r\nx=1\r\n[B]\r\nk=v");
+    QTest::newRow("new section in empty file") << QByteArray("") << "S" << "k" << "v" << QByteArray("[S]\r\nk=v\r\n");
+    QTest::newRow("new file") << QByteArray() << "S" << "k" << "v" << QByteArray("[S]\r\nk=v\r\n");
+    QTest::newRow("keys before any section untouched") << QByteArray("k=1\n[S]\n") << "S" << "k" << "2" << QByteArray("k=1\n[S]\nk=2\n");
+    QTest::newRow("line breaks judged by the first one") << QByteArray("[A]\nx=1\r\ny=2\r\n") << "A" << "k" << "v" << QByteArray("[A]\nx=1\r\ny=2\r\nk=v\n");
     const QByteArray rest = "; comment\r\n# hash\r\norphan = 1\r\n\r\n[Unknown]\r\n  Odd Key  =  "
                             "spaced  \r\nno equals sign\r\n[Main]\r\n\tFont = Arial \r\n";
-    QTest::newRow("everything else survives")
-        << rest + "k=old\r\n[main]\r\nk=twin\r\n\r\n"
-        << "MAIN"
-        << "K"
-        << "new" << rest + "k=new\r\n[main]\r\nk=twin\r\n\r\n";
-    QTest::newRow("UTF-8 BOM kept") << QByteArray("\xEF\xBB\xBF[S]\r\nk=1\r\n") << "S"
-                                    << "k" << QString::fromUtf8("\xE4\xB8\xAD")
-                                    << QByteArray("\xEF\xBB\xBF[S]\r\nk=\xE4\xB8\xAD\r\n");
-    QTest::newRow("UTF-8 stays UTF-8") << QByteArray("[S]\nname=\xE4\xB8\xAD\n") << "S"
-                                       << "k" << QString::fromUtf8("\xE6\x96\x87")
-                                       << QByteArray("[S]\nname=\xE4\xB8\xAD\nk=\xE6\x96\x87\n");
+    QTest::newRow("everything else survives") << rest + "k=old\r\n[main]\r\nk=twin\r\n\r\n" << "MAIN" << "K" << "new" << rest + "k=new\r\n[main]\r\nk=twin\r\n\r\n";
+    QTest::newRow("UTF-8 BOM kept") << QByteArray("\xEF\xBB\xBF[S]\r\nk=1\r\n") << "S" << "k" << QString::fromUtf8("\xE4\xB8\xAD") << QByteArray("\xEF\xBB\xBF[S]\r\nk=\xE4\xB8\xAD\r\n");
+    QTest::newRow("UTF-8 stays UTF-8") << QByteArray("[S]\nname=\xE4\xB8\xAD\n") << "S" << "k" << QString::fromUtf8("\xE6\x96\x87") << QByteArray("[S]\nname=\xE4\xB8\xAD\nk=\xE6\x96\x87\n");
     // GBK text; the value adds a euro sign (2 bytes) and an emoji (4 bytes) outside GBK. A system
     // whose converter stops at GBK (Wine) writes that one line as UTF-8 rather than lose them.
     const bool wholeGb18030 = DecodeGb18030("\x81\x30\x81\x30") == QChar(0x80);
-    QTest::newRow("GB18030 stays GB18030")
-        << QByteArray("; \xD6\xD0\xCE\xC4\r\n[\xD6\xD0]\r\nname=\xCE\xC4\r\n")
-        << QString::fromUtf8("\xE4\xB8\xAD") << "k"
-        << QString::fromUtf8("\xE4\xB8\xAD\xE2\x82\xAC\xF0\x9F\x98\x80")
-        << QByteArray("; \xD6\xD0\xCE\xC4\r\n[\xD6\xD0]\r\nname=\xCE\xC4\r\n") +
+    QTest::newRow("GB18030 stays GB18030") << QByteArray("; \xD6\xD0\xCE\xC4\r\n[\xD6\xD0]\r\nname=\xCE\xC4\r\n") << QString::fromUtf8("\xE4\xB8\xAD") << "k" << QString::fromUtf8("\xE4\xB8\xAD\xE2\x82\xAC\xF0\x9F\x98\x80") << QByteArray("; \xD6\xD0\xCE\xC4\r\n[\xD6\xD0]\r\nname=\xCE\xC4\r\n") +
                (wholeGb18030 ? QByteArray("k=\xD6\xD0\xA2\xE3\x94\x39\xFC\x36\r\n")
                              : QByteArray("k=\xE4\xB8\xAD\xE2\x82\xAC\xF0\x9F\x98\x80\r\n"));
-    QTest::newRow("invalid bytes survive")
-        << QByteArray("[S]\n\x81\n;\xFF\xFE\x80\nk=1\n\xFE") << "S"
-        << "k"
-        << "2" << QByteArray("[S]\n\x81\n;\xFF\xFE\x80\nk=2\n\xFE");
-    QTest::newRow("NUL bytes survive") << Bytes("[S]\n\0x\nk=1\n", 11) << "S"
-                                       << "k"
-                                       << "2" << Bytes("[S]\n\0x\nk=2\n", 11);
-    QTest::newRow("CR only: a new key takes CR") << QByteArray("[A]\rx=1\r[B]\r") << "A"
-                                                 << "k"
-                                                 << "v" << QByteArray("[A]\rx=1\rk=v\r[B]\r");
-    QTest::newRow("a lone CR ends a line") << QByteArray("[A]\rk=1\r\n") << "A"
-                                           << "k"
-                                           << "2" << QByteArray("[A]\rk=2\r\n");
-    QTest::newRow("mostly GBK: a new line is GBK")
-        << QByteArray("; \xCE\xD2\r\n[S]\r\nname=\xCE\xC4\r\nother=\xE4\xB8\xAD\r\n") << "S"
-        << "k" << QStringLiteral("中")
-        << QByteArray("; \xCE\xD2\r\n[S]\r\nname=\xCE\xC4\r\nother=\xE4\xB8\xAD\r\n"
+    QTest::newRow("invalid bytes survive") << QByteArray("[S]\n\x81\n;\xFF\xFE\x80\nk=1\n\xFE") << "S" << "k" << "2" << QByteArray("[S]\n\x81\n;\xFF\xFE\x80\nk=2\n\xFE");
+    QTest::newRow("NUL bytes survive") << Bytes("[S]\n\0x\nk=1\n", 11) << "S" << "k" << "2" << Bytes("[S]\n\0x\nk=2\n", 11);
+    QTest::newRow("CR only: a new key takes CR") << QByteArray("[A]\rx=1\r[B]\r") << "A" << "k" << "v" << QByteArray("[A]\rx=1\rk=v\r[B]\r");
+    QTest::newRow("a lone CR ends a line") << QByteArray("[A]\rk=1\r\n") << "A" << "k" << "2" << QByteArray("[A]\rk=2\r\n");
+    QTest::newRow("mostly GBK: a new line is GBK") << QByteArray("; \xCE\xD2\r\n[S]\r\nname=\xCE\xC4\r\nother=\xE4\xB8\xAD\r\n") << "S" << "k" << QStringLiteral("中") << QByteArray("; \xCE\xD2\r\n[S]\r\nname=\xCE\xC4\r\nother=\xE4\xB8\xAD\r\n"
                       "k=\xD6\xD0\r\n");
-    QTest::newRow("a tie: a new line is UTF-8")
-        << QByteArray("[S]\r\nname=\xCE\xC4\r\nother=\xE4\xB8\xAD\r\n") << "S"
-        << "name" << QStringLiteral("中")
-        << QByteArray("[S]\r\nname=\xE4\xB8\xAD\r\nother=\xE4\xB8\xAD\r\n");
+    QTest::newRow("a tie: a new line is UTF-8") << QByteArray("[S]\r\nname=\xCE\xC4\r\nother=\xE4\xB8\xAD\r\n") << "S" << "name" << QStringLiteral("中") << QByteArray("[S]\r\nname=\xE4\xB8\xAD\r\nother=\xE4\xB8\xAD\r\n");
     // "盲" in GBK is C3 A4, which is UTF-8 for "ä": it would read back as another text.
-    QTest::newRow("GBK that reads as UTF-8 is written as UTF-8")
-        << QByteArray("[S]\r\nname=\xCE\xC4\r\n") << "S"
-        << "k" << QStringLiteral("盲") << QByteArray("[S]\r\nname=\xCE\xC4\r\nk=\xE7\x9B\xB2\r\n");
-    QTest::newRow("a mark before GBK: the first section is found")
-        << QByteArray("\xEF\xBB\xBF[\xD6\xD0]\r\nk=1\r\n") << QStringLiteral("中") << "k"
-        << "2" << QByteArray("\xEF\xBB\xBF[\xD6\xD0]\r\nk=2\r\n");
-    QTest::newRow("UTF-16LE: replaced in UTF-16")
-        << Utf16(u"[S]\r\nk=1\r\n") << "S"
-        << "k" << QStringLiteral("中") << Utf16(u"[S]\r\nk=中\r\n");
-    QTest::newRow("UTF-16BE: a new section in UTF-16") << Utf16(u"[S]\nk=1", true) << "T"
-                                                       << "k"
-                                                       << "v" << Utf16(u"[S]\nk=1\n[T]\nk=v", true);
-    QTest::newRow("UTF-16 mark alone") << QByteArray("\xFF\xFE") << "S"
-                                       << "k"
-                                       << "v" << Utf16(u"[S]\r\nk=v\r\n");
-    QTest::newRow("the same value, quoted in the file, stays")
-        << QByteArray("[S]\nk = 'a b'\n") << "S"
-        << "k"
-        << "a b" << QByteArray("[S]\nk = 'a b'\n");
+    QTest::newRow("GBK that reads as UTF-8 is written as UTF-8") << QByteArray("[S]\r\nname=\xCE\xC4\r\n") << "S" << "k" << QStringLiteral("盲") << QByteArray("[S]\r\nname=\xCE\xC4\r\nk=\xE7\x9B\xB2\r\n");
+    QTest::newRow("a mark before GBK: the first section is found") << QByteArray("\xEF\xBB\xBF[\xD6\xD0]\r\nk=1\r\n") << QStringLiteral("中") << "k" << "2" << QByteArray("\xEF\xBB\xBF[\xD6\xD0]\r\nk=2\r\n");
+    QTest::newRow("UTF-16LE: replaced in UTF-16") << Utf16(u"[S]\r\nk=1\r\n") << "S" << "k" << QStringLiteral("中") << Utf16(u"[S]\r\nk=中\r\n");
+    QTest::newRow("UTF-16BE: a new section in UTF-16") << Utf16(u"[S]\nk=1", true) << "T" << "k" << "v" << Utf16(u"[S]\nk=1\n[T]\nk=v", true);
+    QTest::newRow("UTF-16 mark alone") << QByteArray("\xFF\xFE") << "S" << "k" << "v" << Utf16(u"[S]\r\nk=v\r\n");
+    QTest::newRow("the same value, quoted in the file, stays") << QByteArray("[S]\nk = 'a b'\n") << "S" << "k" << "a b" << QByteArray("[S]\nk = 'a b'\n");
+    // clang-format on
 }
 
 void TestIniFile::writeString() {
@@ -483,45 +367,24 @@ void TestIniFile::writeKeepsPermissions() {
 }
 
 void TestIniFile::writeRefusesForgingText_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("LF in value") << "S"
-                                 << "k"
-                                 << "1\n[X]\nk=2";
-    QTest::newRow("CR in value") << "S"
-                                 << "k"
-                                 << "1\rx=2";
-    QTest::newRow("LF in key") << "S"
-                               << "a=1\nk"
-                               << "v";
-    QTest::newRow("CR in key") << "S"
-                               << "k\r"
-                               << "v";
-    QTest::newRow("LF in section") << "S]\n[T"
-                                   << "k"
-                                   << "v";
-    QTest::newRow("CR in section") << "S\r"
-                                   << "k"
-                                   << "v";
-    QTest::newRow("']' in section") << "S] x"
-                                    << "k"
-                                    << "v";
-    QTest::newRow("'=' in key") << "S"
-                                << "a=b"
-                                << "v";
-    QTest::newRow("key reads as header") << "S"
-                                         << " [T]"
-                                         << "v";
-    QTest::newRow("key reads as comment") << "S"
-                                          << ";k"
-                                          << "v";
-    QTest::newRow("key reads as # comment") << "S"
-                                            << "#k"
-                                            << "v";
-    QTest::newRow("empty key") << "S"
-                               << " "
-                               << "v";
+    QTest::newRow("LF in value") << "S" << "k" << "1\n[X]\nk=2";
+    QTest::newRow("CR in value") << "S" << "k" << "1\rx=2";
+    QTest::newRow("LF in key") << "S" << "a=1\nk" << "v";
+    QTest::newRow("CR in key") << "S" << "k\r" << "v";
+    QTest::newRow("LF in section") << "S]\n[T" << "k" << "v";
+    QTest::newRow("CR in section") << "S\r" << "k" << "v";
+    QTest::newRow("']' in section") << "S] x" << "k" << "v";
+    QTest::newRow("'=' in key") << "S" << "a=b" << "v";
+    QTest::newRow("key reads as header") << "S" << " [T]" << "v";
+    QTest::newRow("key reads as comment") << "S" << ";k" << "v";
+    QTest::newRow("key reads as # comment") << "S" << "#k" << "v";
+    QTest::newRow("empty key") << "S" << " " << "v";
+    // clang-format on
 }
 
 void TestIniFile::writeRefusesForgingText() {
@@ -630,6 +493,8 @@ void TestIniFile::writeIntoReadOnlyFolder() {
 }
 
 void TestIniFile::hostileFiles_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("section"); // a key read from it ...
     QTest::addColumn<QString>("key");
@@ -639,44 +504,24 @@ void TestIniFile::hostileFiles_data() {
     QTest::addColumn<QString>("writtenKey");       // empty: nothing written
     QTest::addColumn<QByteArray>("afterWrite");
 
-    QTest::newRow("NUL in names and values")
-        << Bytes("[S]\nk=a\0b\n[\0]\nj=1\n", 18) << "S"
-        << "k" << QString::fromUtf8("a\0b", 3) << 2 << QStringList({"S", QString(QChar(0))})
-        << QString() << QByteArray();
+    QTest::newRow("NUL in names and values") << Bytes("[S]\nk=a\0b\n[\0]\nj=1\n", 18) << "S" << "k" << QString::fromUtf8("a\0b", 3) << 2 << QStringList({"S", QString(QChar(0))}) << QString() << QByteArray();
 
     QByteArray noise; // every byte value, over and over, then a readable key
     for (int i = 0; i < 64 * 256; ++i)
         noise.append(char(i * 7 + i / 256));
-    QTest::newRow("every byte value")
-        << noise + "\n[S]\nk=1\n"
-        << "S"
-        << "k"
-        << "1" << -1 << QStringList() << "k" << noise + "\n[S]\nk=2\n";
+    QTest::newRow("every byte value") << noise + "\n[S]\nk=1\n" << "S" << "k" << "1" << -1 << QStringList() << "k" << noise + "\n[S]\nk=2\n";
 
     const QByteArray longValue(1024 * 1024, 'x');
     for (const QByteArray &tail : {QByteArray(), QByteArray("\xFF")})
-        QTest::addRow("a 1 MB line%s", tail.isEmpty() ? "" : " that is not UTF-8")
-            << "[S]\nk=" + longValue + tail + "\n[T]\nj=1\n"
-            << "T"
-            << "j"
-            << "1" << 2 << QStringList() << "j"
-            << "[S]\nk=" + longValue + tail + "\n[T]\nj=2\n";
-    QTest::newRow("1 MB without a line break")
-        << QByteArray(1024 * 1024, '[') << "S"
-        << "k"
-        << "d" << 0 << QStringList() << QString() << QByteArray();
+        QTest::addRow("a 1 MB line%s", tail.isEmpty() ? "" : " that is not UTF-8") << "[S]\nk=" + longValue + tail + "\n[T]\nj=1\n" << "T" << "j" << "1" << 2 << QStringList() << "j" << "[S]\nk=" + longValue + tail + "\n[T]\nj=2\n";
+    QTest::newRow("1 MB without a line break") << QByteArray(1024 * 1024, '[') << "S" << "k" << "d" << 0 << QStringList() << QString() << QByteArray();
 
     QByteArray many;
     for (int i = 0; i < 10000; ++i)
         many += "[S" + QByteArray::number(i) + "]\r\nk=" + QByteArray::number(i) + "\r\n";
-    QTest::newRow("ten thousand sections")
-        << many << "S9999"
-        << "k"
-        << "9999" << 10000 << QStringList() << "j" << many + "j=2\r\n";
-    QTest::newRow("ten thousand of one name")
-        << QByteArray("[S]\nk=1\n").repeated(10000) << "S"
-        << "k"
-        << "1" << 1 << QStringList{"S"} << QString() << QByteArray();
+    QTest::newRow("ten thousand sections") << many << "S9999" << "k" << "9999" << 10000 << QStringList() << "j" << many + "j=2\r\n";
+    QTest::newRow("ten thousand of one name") << QByteArray("[S]\nk=1\n").repeated(10000) << "S" << "k" << "1" << 1 << QStringList{"S"} << QString() << QByteArray();
+    // clang-format on
 }
 
 void TestIniFile::hostileFiles() {

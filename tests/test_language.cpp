@@ -202,51 +202,27 @@ void TestLanguage::unwritableFolderRaises() {
 }
 
 void TestLanguage::readsEachSection_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Chinese menu") << "简体中文"
-                                  << "MainFm.N16.Caption"
-                                  << "退出程序";
-    QTest::newRow("Chinese hint prefix loses its blank") << "简体中文"
-                                                         << "Msg1"
-                                                         << "倒计时还剩：";
-    QTest::newRow("Chinese label keeps quoted blanks") << "简体中文"
-                                                       << "OptionsFm.Label1.Caption"
-                                                       << "字体  ";
-    QTest::newRow("English accelerator") << "English"
-                                         << "MainFm.N3.Caption"
-                                         << "&Restart";
-    QTest::newRow("English hint prefix keeps its quoted blank") << "English"
-                                                                << "Msg1"
-                                                                << "Time left: ";
-    QTest::newRow("English message") << "English"
-                                     << "Msg2"
-                                     << "Timeout. ";
-    QTest::newRow("section names ignore case") << "ENGLISH"
-                                               << "Title"
-                                               << "Tarnovel Countdown Timer V1.5";
-    QTest::newRow("unknown section: English default") << "Klingon"
-                                                      << "MainFm.N3.Caption"
-                                                      << "&Restart";
-    QTest::newRow("unknown section: default less its blank") << "Klingon"
-                                                             << "OptionsFm.Label3.Caption"
-                                                             << "Background color";
-    QTest::newRow("unknown section: Chinese prefix") << "Klingon"
-                                                     << "Msg1"
-                                                     << "倒计时还剩：";
-    QTest::newRow("unknown section: Chinese message") << "Klingon"
-                                                      << "Msg2"
-                                                      << "定时间到。";
+    QTest::newRow("Chinese menu") << "简体中文" << "MainFm.N16.Caption" << "退出程序";
+    QTest::newRow("Chinese hint prefix loses its blank") << "简体中文" << "Msg1" << "倒计时还剩：";
+    QTest::newRow("Chinese label keeps quoted blanks") << "简体中文" << "OptionsFm.Label1.Caption" << "字体  ";
+    QTest::newRow("English accelerator") << "English" << "MainFm.N3.Caption" << "&Restart";
+    QTest::newRow("English hint prefix keeps its quoted blank") << "English" << "Msg1" << "Time left: ";
+    QTest::newRow("English message") << "English" << "Msg2" << "Timeout. ";
+    QTest::newRow("section names ignore case") << "ENGLISH" << "Title" << "Tarnovel Countdown Timer V1.5";
+    QTest::newRow("unknown section: English default") << "Klingon" << "MainFm.N3.Caption" << "&Restart";
+    QTest::newRow("unknown section: default less its blank") << "Klingon" << "OptionsFm.Label3.Caption" << "Background color";
+    QTest::newRow("unknown section: Chinese prefix") << "Klingon" << "Msg1" << "倒计时还剩：";
+    QTest::newRow("unknown section: Chinese message") << "Klingon" << "Msg2" << "定时间到。";
     // The time field's hint is in no shipped section: it speaks the section's language.
-    QTest::newRow("time hint, Chinese")
-        << "简体中文"
-        << "SetTimeFm.DateTimePicker1.Hint"
-        << "直接输入时间：25 即 25 分钟，25:00 也是，1:30:00 为一个半小时";
-    QTest::newRow("time hint, English") << "English"
-                                        << "SetTimeFm.DateTimePicker1.Hint"
-                                        << "Type a time over the selection: 25 is 25 minutes, "
+    QTest::newRow("time hint, Chinese") << "简体中文" << "SetTimeFm.DateTimePicker1.Hint" << "直接输入时间：25 即 25 分钟，25:00 也是，1:30:00 为一个半小时";
+    QTest::newRow("time hint, English") << "English" << "SetTimeFm.DateTimePicker1.Hint" << "Type a time over the selection: 25 is 25 minutes, "
                                            "25:00 too, 1:30:00 an hour and a half";
+    // clang-format on
 }
 
 void TestLanguage::readsEachSection() {

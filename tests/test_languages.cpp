@@ -64,19 +64,18 @@ private slots:
 };
 
 void TestLanguages::aFirstRunSpeaksTheSystemLanguage_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QString>("system");
     QTest::addColumn<QByteArray>("config");
     QTest::addColumn<QString>("language");
     QTest::newRow("English system") << "en_GB" << QByteArray() << "English";
     QTest::newRow("German system") << "de_CH" << QByteArray() << "Deutsch";
-    QTest::newRow("no section for it: the default")
-        << "fr_FR" << QByteArray() << QString::fromUtf8("简体中文");
-    QTest::newRow("settings without a choice")
-        << "de_DE" << QByteArray("[Time]\nSetTime=00:10:00\n") << "Deutsch";
-    QTest::newRow("a choice wins")
-        << "de_DE" << QByteArray("[Language]\nSelect=English\n") << "English";
-    QTest::newRow("an empty choice is a choice")
-        << "de_DE" << QByteArray("[Language]\nSelect=\n") << "";
+    QTest::newRow("no section for it: the default") << "fr_FR" << QByteArray() << QString::fromUtf8("简体中文");
+    QTest::newRow("settings without a choice") << "de_DE" << QByteArray("[Time]\nSetTime=00:10:00\n") << "Deutsch";
+    QTest::newRow("a choice wins") << "de_DE" << QByteArray("[Language]\nSelect=English\n") << "English";
+    QTest::newRow("an empty choice is a choice") << "de_DE" << QByteArray("[Language]\nSelect=\n") << "";
+    // clang-format on
 }
 
 void TestLanguages::aFirstRunSpeaksTheSystemLanguage() {

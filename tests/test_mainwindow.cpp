@@ -312,6 +312,8 @@ void TestMainWindow::anotherStartBringsTheTimerForward() {
 }
 
 void TestMainWindow::pauseAndResumeShowTheState_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<bool>("paused");
     QTest::newRow("counting") << QStringList{} << false;
@@ -319,8 +321,8 @@ void TestMainWindow::pauseAndResumeShowTheState_data() {
     QTest::newRow("resumed") << QStringList{"pause", "resume"} << false;
     QTest::newRow("restarted while paused") << QStringList{"pause", "restart"} << false;
     QTest::newRow("paused while the digits blink") << QStringList{"blink", "pause"} << true;
-    QTest::newRow("paused and resumed while blinking")
-        << QStringList{"blink", "pause", "resume"} << false;
+    QTest::newRow("paused and resumed while blinking") << QStringList{"blink", "pause", "resume"} << false;
+    // clang-format on
 }
 
 // Pause is disabled while paused and Resume while counting; paused digits are dimmed toward the

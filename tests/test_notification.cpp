@@ -76,20 +76,17 @@ private slots:
 };
 
 void TestNotification::bodyHasNoBlankLinesAtItsEnds_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("body");
-    QTest::newRow("framed by carriage returns")
-        << "\r时间到了！\r\r" << QStringLiteral("时间到了！");
-    QTest::newRow("inner breaks kept") << "\r\nTime\rup\r\n\n"
-                                       << "Time\nup";
-    QTest::newRow("inner CR LF is one break") << "a\r\nb"
-                                              << "a\nb";
-    QTest::newRow("inner blank line kept") << "a\r\rb\r"
-                                           << "a\n\nb";
-    QTest::newRow("only breaks") << "\r\r\n"
-                                 << "";
-    QTest::newRow("spaces are text") << " a "
-                                     << " a ";
+    QTest::newRow("framed by carriage returns") << "\r时间到了！\r\r" << QStringLiteral("时间到了！");
+    QTest::newRow("inner breaks kept") << "\r\nTime\rup\r\n\n" << "Time\nup";
+    QTest::newRow("inner CR LF is one break") << "a\r\nb" << "a\nb";
+    QTest::newRow("inner blank line kept") << "a\r\rb\r" << "a\n\nb";
+    QTest::newRow("only breaks") << "\r\r\n" << "";
+    QTest::newRow("spaces are text") << " a " << " a ";
+    // clang-format on
 }
 
 void TestNotification::bodyHasNoBlankLinesAtItsEnds() {
@@ -129,17 +126,19 @@ void TestNotification::notifyArgumentsAskForANoticeThatStays() {
 }
 
 void TestNotification::theServiceOrTheBalloon_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<bool>("running");
     QTest::addColumn<bool>("startable");
     QTest::addColumn<bool>("iconShown");
     QTest::addColumn<bool>("tray");
     QTest::addColumn<bool>("service");
     QTest::newRow("a service runs") << true << false << true << true << true;
-    QTest::newRow("startable, an icon in the tray: the balloon")
-        << false << true << true << true << false;
+    QTest::newRow("startable, an icon in the tray: the balloon") << false << true << true << true << false;
     QTest::newRow("startable, no tray") << false << true << true << false << true;
     QTest::newRow("startable, no icon yet") << false << true << false << true << true;
     QTest::newRow("no service at all: the balloon") << false << false << true << false << false;
+    // clang-format on
 }
 
 void TestNotification::theServiceOrTheBalloon() {

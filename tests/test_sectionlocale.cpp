@@ -17,24 +17,20 @@ private slots:
 };
 
 void TestSectionLocale::readsTheLanguageFromTheSectionName_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("locale"); // its name; empty: none
     QTest::newRow("shipped Chinese") << QString::fromUtf8("简体中文") << "zh_CN";
-    QTest::newRow("shipped English") << "English"
-                                     << "en_US";
-    QTest::newRow("own name") << "Deutsch"
-                              << "de_DE";
+    QTest::newRow("shipped English") << "English" << "en_US";
+    QTest::newRow("own name") << "Deutsch" << "de_DE";
     QTest::newRow("own name, Arabic script") << QString::fromUtf8("العربية") << "ar_EG";
-    QTest::newRow("English name, any case") << "german"
-                                            << "de_DE";
-    QTest::newRow("locale code") << "pt_BR"
-                                 << "pt_BR";
-    QTest::newRow("blanks around") << " Deutsch "
-                                   << "de_DE";
-    QTest::newRow("made-up name") << "Klingon-ish!"
-                                  << "";
-    QTest::newRow("empty") << ""
-                           << "";
+    QTest::newRow("English name, any case") << "german" << "de_DE";
+    QTest::newRow("locale code") << "pt_BR" << "pt_BR";
+    QTest::newRow("blanks around") << " Deutsch " << "de_DE";
+    QTest::newRow("made-up name") << "Klingon-ish!" << "";
+    QTest::newRow("empty") << "" << "";
+    // clang-format on
 }
 
 void TestSectionLocale::readsTheLanguageFromTheSectionName() {
@@ -45,17 +41,16 @@ void TestSectionLocale::readsTheLanguageFromTheSectionName() {
 }
 
 void TestSectionLocale::picksTheSectionOfTheSystemLanguage_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QString>("system");
     QTest::addColumn<QString>("section"); // empty: none fits
-    QTest::newRow("English system") << "en_US"
-                                    << "English";
+    QTest::newRow("English system") << "en_US" << "English";
     QTest::newRow("Chinese system") << "zh_CN" << QString::fromUtf8("简体中文");
-    QTest::newRow("German system, German section") << "de_AT"
-                                                   << "Deutsch";
-    QTest::newRow("Taiwanese system takes the script it reads")
-        << "zh_TW" << QString::fromUtf8("繁體中文");
-    QTest::newRow("French system, no French section") << "fr_FR"
-                                                      << "";
+    QTest::newRow("German system, German section") << "de_AT" << "Deutsch";
+    QTest::newRow("Taiwanese system takes the script it reads") << "zh_TW" << QString::fromUtf8("繁體中文");
+    QTest::newRow("French system, no French section") << "fr_FR" << "";
+    // clang-format on
 }
 
 void TestSectionLocale::picksTheSectionOfTheSystemLanguage() {
@@ -67,15 +62,16 @@ void TestSectionLocale::picksTheSectionOfTheSystemLanguage() {
 }
 
 void TestSectionLocale::tellsRightToLeftTexts_data() {
+    // One row a line, as a table:
+    // clang-format off
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<bool>("rightToLeft");
     QTest::newRow("English") << QStringList{"&Restart", "Pause", "Font"} << false;
-    QTest::newRow("Arabic") << QStringList{QString::fromUtf8("إعادة"), QString::fromUtf8("خط")}
-                            << true;
-    QTest::newRow("Hebrew with a Latin word")
-        << QStringList{QString::fromUtf8("הפעל מחדש"), QString::fromUtf8("גופן"), "OK"} << true;
+    QTest::newRow("Arabic") << QStringList{QString::fromUtf8("إعادة"), QString::fromUtf8("خط")} << true;
+    QTest::newRow("Hebrew with a Latin word") << QStringList{QString::fromUtf8("הפעל מחדש"), QString::fromUtf8("גופן"), "OK"} << true;
     QTest::newRow("mostly Latin") << QStringList{QString::fromUtf8("خط"), "Pause", "Font"} << false;
     QTest::newRow("digits and signs only") << QStringList{"...", "12:00"} << false;
+    // clang-format on
 }
 
 void TestSectionLocale::tellsRightToLeftTexts() {
