@@ -151,6 +151,10 @@ def test_pause_resume_hide_show_and_drag(wine_program):
     wine_program.xdotool("mousemove", *start, "mousedown", 1)
     for step in range(1, 11):
         wine_program.xdotool("mousemove", start[0] + step * 110, start[1] + step * 62)
+    # Wine's move follows the pointer at its own pace: on a busy machine a release sent at once
+    # came before it had taken the last moves, and the window was let go half-way.
+    wait_until(lambda: (lambda w: w and w.rect[0] > 900)(wine_program.main_window()), 20,
+               "the window following the pointer to the corner")
     wine_program.xdotool("mouseup", 1)
 
     def inside(w):
