@@ -53,7 +53,7 @@ void TimeUpAlert::prepare(const TNotice &notice) {
 
 bool TimeUpAlert::useNotification() const {
     return NotifyThroughTheService(m_notification.running(), m_notification.activatable(),
-                                   m_tray->isShown(), m_trayAvailable());
+                                   m_tray->isShown(), trayAvailable());
 }
 
 TimeUpAlert::Route TimeUpAlert::raiseAlert() {
