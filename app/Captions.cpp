@@ -32,7 +32,7 @@ QWidget *FindWindow(QWidget *root, const QString &name) {
     return root->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
 }
 
-bool SetText(QObject *part, const TCaption &caption) {
+bool SetText(QObject *part, const Caption &caption) {
     if (auto *item = qobject_cast<QAction *>(part)) {
         caption.IsSeparator ? item->setSeparator(true) : item->setText(caption.Text);
     } else if (auto *label = qobject_cast<QLabel *>(part)) {
@@ -46,7 +46,7 @@ bool SetText(QObject *part, const TCaption &caption) {
 }
 
 // The window the caption is for, once its text is set; nothing when the key names none.
-QWidget *ApplyCaption(QWidget *root, const TCaption &caption) {
+QWidget *ApplyCaption(QWidget *root, const Caption &caption) {
     const QStringList names = caption.Key.split(QLatin1Char('.'));
     const bool hint = names.size() == 3 && names.last() == QLatin1String("Hint");
     if (names.size() < 2 || names.size() > 3 || (names.last() != QLatin1String("Caption") && !hint))
@@ -70,9 +70,9 @@ QWidget *ApplyCaption(QWidget *root, const TCaption &caption) {
 
 } // namespace
 
-void ApplyCaptions(QWidget *root, const QList<TCaption> &captions) {
+void ApplyCaptions(QWidget *root, const QList<Caption> &captions) {
     QList<QWidget *> changed;
-    for (const TCaption &caption : captions)
+    for (const Caption &caption : captions)
         if (QWidget *window = ApplyCaption(root, caption); window && !changed.contains(window))
             changed.append(window);
     for (QWidget *window : std::as_const(changed)) {

@@ -10,4 +10,4 @@ class QWidget;
 // "<window>.<part>.Caption" the text of the part so named, a label, a button or a menu item.
 // A key that names no window or part there (the title, the messages) is left alone. Each window
 // whose texts changed is then told (QEvent::LanguageChange), so that it can lay itself out again.
-void ApplyCaptions(QWidget *root, const QList<TCaption> &captions);
+void ApplyCaptions(QWidget *root, const QList<Caption> &captions);

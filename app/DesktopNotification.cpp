@@ -21,7 +21,7 @@ QString ActionLabel(QString caption) {
 
 } // namespace
 
-QVariantList NotifyArguments(const TNotice &notice) {
+QVariantList NotifyArguments(const Notice &notice) {
     QVariantMap hints;
     // Critical: GNOME Shell and dunst keep such a notice until it is dealt with, as an alarm.
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(2)));
@@ -50,7 +50,7 @@ void DesktopNotification::markKnown() {
     emit serviceKnown();
 }
 
-void DesktopNotification::prepare(const TNotice &notice) {
+void DesktopNotification::prepare(const Notice &notice) {
     m_notice = notice;
     m_notice.AppName = QGuiApplication::applicationDisplayName();
     m_notice.ReplacesId = m_lastId;

@@ -9,7 +9,7 @@
 #include <memory>
 
 // What one time-up notification says.
-struct TNotice {
+struct Notice {
     QString AppName;
     quint32 ReplacesId = 0; // the notification it takes the place of, 0 for none
     QString Title;
@@ -27,7 +27,7 @@ inline const QString ShowAction = QStringLiteral("default");
 // The arguments of org.freedesktop.Notifications.Notify for `notice`, in the call's order: a
 // notice that stays until the user deals with it (no expiry, critical urgency, as desktops keep
 // an alarm), with its two actions.
-QVariantList NotifyArguments(const TNotice &notice);
+QVariantList NotifyArguments(const Notice &notice);
 
 // The desktop's notification service (org.freedesktop.Notifications on the session bus), with
 // everything a notification needs settled beforehand, so that at time-up only the call goes out
@@ -51,7 +51,7 @@ public:
     // The bus would start a service on the first call.
     bool activatable() const { return m_activatable; }
     // Builds the call for this notice ahead of the time it is sent.
-    void prepare(const TNotice &notice);
+    void prepare(const Notice &notice);
     // Sends the notice prepared; false without a bus.
     bool send();
     // Takes the notice off the screen (the countdown started again): the one shown, or the one
@@ -103,6 +103,6 @@ private:
     bool m_lastAnswered = false;  // the last call has its answer
     bool m_lastOverdue = false;   // the last call passed its deadline: the balloon took over
     bool m_lastWithdrawn = false; // the last call's notice is to go as soon as it is answered
-    TNotice m_notice;             // what m_call says
+    Notice m_notice;              // what m_call says
     std::unique_ptr<PreparedCall> m_call; // the Notify call, ready to go
 };

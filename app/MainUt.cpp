@@ -108,8 +108,8 @@ TFont NewDefaultFont() {
 
 // The menu, in the order it shows its items: a new item is a row here and its handler (and its
 // texts in "language.ini").
-const QList<TMainFm::TMenuItem> &TMainFm::MenuItems() {
-    static const QList<TMenuItem> items = {
+const QList<TMainFm::MenuItem> &TMainFm::menuItems() {
+    static const QList<MenuItem> items = {
         {{"N3", "&Restart"}, &TMainFm::N3, &TMainFm::N3Click},
         {{"N4", "&Pause"}, &TMainFm::N4, &TMainFm::N4Click},
         {{"N5", "&Resume"}, &TMainFm::N5, &TMainFm::N5Click},
@@ -126,22 +126,22 @@ const QList<TMainFm::TMenuItem> &TMainFm::MenuItems() {
     return items;
 }
 
-QList<TMenuCaptionKey> TMainFm::MenuCaptionKeys() {
-    QList<TMenuCaptionKey> keys;
-    for (const TMenuItem &item : MenuItems())
+QList<MenuCaptionKey> TMainFm::menuCaptionKeys() {
+    QList<MenuCaptionKey> keys;
+    for (const MenuItem &item : menuItems())
         keys.append(item.Texts);
     return keys;
 }
 
 TMainFm::TMainFm(const QString &profileFolder, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool) {
-    CreateComponents();
+    createComponents();
     FormCreate(profileFolder);
 }
 
 TMainFm::~TMainFm() = default;
 
-void TMainFm::CreateComponents() {
+void TMainFm::createComponents() {
     setObjectName(QStringLiteral("MainFm"));
     DescribeWindowsToScreenReaders();
     // A timer that appears must not take the keyboard from what the user is typing into. Window
@@ -171,7 +171,7 @@ void TMainFm::CreateComponents() {
     digitsFont.setBold(true);
     Label1->setFont(digitsFont);
     Label1->installEventFilter(this);
-    SetDigitsColor(clYellow);
+    setDigitsColor(clYellow);
     m_placement = new WindowPlacement(this, Label1);
     connect(m_placement, &WindowPlacement::dragEnded, this, &TMainFm::SaveConfig);
 
@@ -182,23 +182,23 @@ void TMainFm::CreateComponents() {
         Timer1Timer();
     });
 
-    CreateMenu();
+    createMenu();
     Label1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Label1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(Label1->mapToGlobal(at)); });
 
     TrayIcon1 = new TrayIcon(ProgramIcon(), PopupMenu1, this);
-    Alert1 = new TimeUpAlert(
-        TrayIcon1, [this] { return TrayAvailable(); }, this);
-    connect(Alert1, &TimeUpAlert::restartChosen, this, &TMainFm::N3Click);
-    connect(Alert1, &TimeUpAlert::showChosen, this, &TMainFm::N12Click);
+    m_alert = new TimeUpAlert(
+        TrayIcon1, [this] { return trayAvailable(); }, this);
+    connect(m_alert, &TimeUpAlert::restartChosen, this, &TMainFm::N3Click);
+    connect(m_alert, &TimeUpAlert::showChosen, this, &TMainFm::N12Click);
     m_keepReachable = new KeepReachable(
-        this, [this] { return TrayAvailable(); }, [this] { showKeepingTheCount(); });
+        this, [this] { return trayAvailable(); }, [this] { showKeepingTheCount(); });
 }
 
-void TMainFm::CreateMenu() {
+void TMainFm::createMenu() {
     PopupMenu1 = new QMenu(this);
-    for (const TMenuItem &item : MenuItems()) {
+    for (const MenuItem &item : menuItems()) {
         // A separator's "-" caption is its kind; Qt would draw the text beside the line.
         QAction *action = item.Texts.Default
                               ? PopupMenu1->addAction(QString::fromUtf8(item.Texts.Default))
@@ -209,7 +209,7 @@ void TMainFm::CreateMenu() {
             connect(action, &QAction::triggered, this, item.Click);
         this->*item.Part = action;
     }
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { N13->setEnabled(TrayAvailable()); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { N13->setEnabled(trayAvailable()); });
 }
 
 void TMainFm::FormCreate(const QString &profileFolder) {
@@ -272,19 +272,19 @@ void TMainFm::ApplyDisplaySettings() {
     Label1->setPalette(colors);
     Panel1->fitAround(Label1);
     setFixedSize(Panel1->size());
-    ShowCountingState();
+    showCountingState();
     Label1->setText(FormatDigits(FCountdown.FSetTime));
     m_placement->keepOnScreenAfterResize();
 }
 
 void TMainFm::ApplyLanguage(const QString &section) {
     Guarded([this, &section] {
-        const QList<TCaption> captions = ReadCaptions(FLanguagePath, section, MenuCaptionKeys());
+        const QList<Caption> captions = ReadCaptions(FLanguagePath, section, menuCaptionKeys());
         // Before the captions: the windows lay themselves out once, for both.
         SpeakQtsOwnTextsIn(LocaleOfSection(section));
         QGuiApplication::setLayoutDirection(TextsRunRightToLeft(captions) ? Qt::RightToLeft
                                                                           : Qt::LeftToRight);
-        for (const TCaption &caption : captions) {
+        for (const Caption &caption : captions) {
             if (caption.Key == QLatin1String("Title"))
                 SetApplicationTitle(caption.Text);
             else if (caption.Key == QLatin1String("Msg1"))
@@ -293,19 +293,19 @@ void TMainFm::ApplyLanguage(const QString &section) {
                 FMsg2 = caption.Text;
         }
         ApplyCaptions(this, captions);
-        TNotice notice;
+        Notice notice;
         notice.Title = ApplicationTitle();
         notice.Text = TimeUpText(FMsg2);
         notice.Seconds = TimeUpSeconds;
         notice.RestartLabel = N3->text();
         notice.ShowLabel = N12->text();
-        Alert1->prepare(notice);
+        m_alert->prepare(notice);
     });
 }
 
 // The settings as the fields hold them, with the window at `position`; each by its name.
-TConfigValues TMainFm::SettingsAt(QPoint position) const {
-    TConfigValues values;
+ConfigValues TMainFm::settingsAt(QPoint position) const {
+    ConfigValues values;
     values.Top = position.y();
     values.Left = position.x();
     values.Font = FDisplayFont;
@@ -318,7 +318,7 @@ TConfigValues TMainFm::SettingsAt(QPoint position) const {
 void TMainFm::LoadConfig() {
     Guarded([this] {
         // No file (no folder for it) reads as an empty one: the defaults.
-        TConfigValues values = SettingsAt({FSavedLeft, FSavedTop});
+        ConfigValues values = settingsAt({FSavedLeft, FSavedTop});
         LoadConfigFile(FConfigPath, values);
         FSavedTop = values.Top;
         FSavedLeft = values.Left;
@@ -327,15 +327,15 @@ void TMainFm::LoadConfig() {
         FCountdown.FSetTime = values.SetTime;
         FLanguage = values.Language;
         if (!values.LanguageChosen)
-            FLanguage = SystemLanguageSection().value_or(FLanguage);
+            FLanguage = systemLanguageSection().value_or(FLanguage);
         const std::lock_guard saving(m_saveLock);
         m_savedConfig = values;
-        m_latestConfig = SettingsAt({FSavedLeft, FSavedTop});
+        m_latestConfig = settingsAt({FSavedLeft, FSavedTop});
     });
 }
 
 // The language file's section in the user's language, for a run that has none chosen yet.
-std::optional<QString> TMainFm::SystemLanguageSection() const {
+std::optional<QString> TMainFm::systemLanguageSection() const {
     const QStringList sections = LanguageNames(FLanguagePath);
     for (const QString &language : QLocale().uiLanguages())
         if (std::optional<QString> section = SectionForLocale(sections, QLocale(language)))
@@ -346,19 +346,19 @@ std::optional<QString> TMainFm::SystemLanguageSection() const {
 void TMainFm::SaveConfig() {
     if (FConfigPath.isEmpty())
         return;
-    const TConfigValues values = SettingsAt(m_placement->settleForSave());
+    const ConfigValues values = settingsAt(m_placement->settleForSave());
     const std::lock_guard saving(m_saveLock);
     m_latestConfig = values;
-    WriteLatestConfig();
+    writeLatestConfig();
 }
 
-void TMainFm::SaveFromAnyThread() {
+void TMainFm::saveFromAnyThread() {
     const std::lock_guard saving(m_saveLock);
     if (!FConfigPath.isEmpty())
-        WriteLatestConfig();
+        writeLatestConfig();
 }
 
-void TMainFm::WriteLatestConfig() {
+void TMainFm::writeLatestConfig() {
     // However many ways the end is announced (the session, a signal, Exit), the file is written
     // once; again only if something changed since, as after a log-out that was cancelled. Only
     // what this run changed is written: an edit made by hand or by another copy of the program
@@ -372,7 +372,7 @@ void TMainFm::WriteLatestConfig() {
     });
 }
 
-void TMainFm::SetDigitsColor(TColor color) {
+void TMainFm::setDigitsColor(TColor color) {
     // Set on every tick; only a real change costs a palette and a repaint.
     if (m_digitsColor == color)
         return;
@@ -387,31 +387,31 @@ void TMainFm::N3Click() {
         Timer1->stop();
         FCountdown.Restart();
         Timer1->start();
-        ShowCountingState();
-        Alert1->withdraw(); // a time-up notice left on screen would only be stale now
+        showCountingState();
+        m_alert->withdraw(); // a time-up notice left on screen would only be stale now
     });
 }
 
 void TMainFm::N4Click() {
     Guarded([this] {
         Timer1->stop();
-        ShowCountingState();
+        showCountingState();
     });
 }
 
 void TMainFm::N5Click() {
     Guarded([this] {
         Timer1->start();
-        ShowCountingState();
+        showCountingState();
     });
 }
 
-void TMainFm::ShowCountingState() {
+void TMainFm::showCountingState() {
     const bool counting = Timer1->isActive();
     N4->setEnabled(counting);
     N5->setEnabled(!counting);
     // Paused in the middle of the blinking, the digits stand in their own colour, not its inverse.
-    SetDigitsColor(counting ? FDisplayFont.Color : PausedColor(FDisplayFont.Color, FBackColor));
+    setDigitsColor(counting ? FDisplayFont.Color : PausedColor(FDisplayFont.Color, FBackColor));
     // The tick looks for the tray while it counts; a hidden, paused window is looked after still.
     m_keepReachable->setTickLooks(counting);
 }
@@ -431,7 +431,7 @@ void TMainFm::N12Click() {
 void TMainFm::N13Click() {
     // Without a tray the hidden window could never be shown again.
     Guarded([this] {
-        if (TrayAvailable())
+        if (trayAvailable())
             hide();
     });
 }
@@ -440,18 +440,18 @@ void TMainFm::Options1Click() {
     Guarded([this] { emit optionsRequested(); });
 }
 
-bool TMainFm::TrayAvailable() const {
+bool TMainFm::trayAvailable() const {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void TMainFm::N16Click() {
     Guarded([this] {
         SaveConfig();
-        EndProgram();
+        endProgram();
     });
 }
 
-void TMainFm::EndProgram() {
+void TMainFm::endProgram() {
     QCoreApplication::quit();
 }
 
@@ -460,17 +460,17 @@ void TMainFm::Timer1Timer() {
         TrayIcon1->setHint(FMsg1 + Label1->text());
         if (!isVisible())
             m_keepReachable->checkNow();
-        const TTickResult tick = FCountdown.Tick();
+        const TickResult tick = FCountdown.Tick();
         // The alert goes out before the digits are painted, which would only delay it.
         if (tick.Notify)
-            Alert1->raiseAlert();
+            m_alert->raiseAlert();
         // The colour before the text: a new colour repaints the whole line, and the new digits
         // join that repaint instead of showing a moment in the old colour.
         const TColor color = FDisplayFont.Color;
-        SetDigitsColor(tick.Inverse ? InverseColor(color) : color);
+        setDigitsColor(tick.Inverse ? InverseColor(color) : color);
         Label1->setText(tick.Text);
         if (!FCountdown.FTimeUp && SecondsAfterAnchor(FCountdown.FRemaining) < AlertLeadSeconds)
-            Alert1->getReady();
+            m_alert->getReady();
     });
 }
 
@@ -485,14 +485,6 @@ void TMainFm::bringForward() {
     Guarded([this] { showKeepingTheCount(); });
 }
 
-void TMainFm::KeepOnScreenNow() {
-    m_placement->keepOnScreen();
-}
-
-QPoint TMainFm::ChosenPosition() const {
-    return m_placement->chosenPosition();
-}
-
 void TMainFm::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (event->spontaneous())
@@ -504,7 +496,7 @@ void TMainFm::closeEvent(QCloseEvent *event) {
     QWidget::closeEvent(event);
     SaveConfig();
     // A Tool window does not end the program by itself; closing this one must.
-    EndProgram();
+    endProgram();
 }
 
 bool TMainFm::eventFilter(QObject *watched, QEvent *event) {

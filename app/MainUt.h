@@ -42,7 +42,6 @@ public:
             *N14 = nullptr, *N12 = nullptr, *N13 = nullptr, *N7 = nullptr, *Options1 = nullptr,
             *N6 = nullptr, *N16 = nullptr;
     TrayIcon *TrayIcon1 = nullptr;
-    TimeUpAlert *Alert1 = nullptr; // the time-up notice, by the way the desktop offers
 
     // State
     TCountdown FCountdown;
@@ -66,7 +65,7 @@ public:
     void SaveConfig();
     // The same from any thread, while the GUI thread is held (a stop signal it cannot take): the
     // settings as the last save on the GUI thread found them, or as loaded.
-    void SaveFromAnyThread();
+    void saveFromAnyThread();
 
     // Menu commands and the tick
     void N3Click();       // Restart
@@ -80,16 +79,16 @@ public:
     void Timer1Timer();
 
     // The menu's items as the language file knows them, in the menu's order.
-    static QList<TMenuCaptionKey> MenuCaptionKeys();
+    static QList<MenuCaptionKey> menuCaptionKeys();
 
     // Another start of the program asks for this timer: a hidden window is shown with its count
     // going on where it was, a shown one raised.
     void bringForward();
 
-    // Pushes the window back onto its screen, as after a drag.
-    void KeepOnScreenNow();
-    // Where the window stands as the user chose it: the saved position, or where a drag left it.
-    QPoint ChosenPosition() const;
+    // Where the window stands and how it is dragged and kept on screen.
+    WindowPlacement &placement() { return *m_placement; }
+    // The time-up notice, by the way the desktop offers.
+    TimeUpAlert &alert() { return *m_alert; }
 
 signals:
     // The window has been on screen for the first time.
@@ -101,7 +100,7 @@ signals:
 protected:
     // Whether the desktop has a tray: the one answer the window, its keeper and the alert ask;
     // Hide is refused without one, so the window stays reachable.
-    virtual bool TrayAvailable() const;
+    virtual bool trayAvailable() const;
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -112,34 +111,35 @@ protected:
 private:
     // One item of the context menu: its texts as the language file knows them, the part that
     // holds it and its handler (none for a separator).
-    struct TMenuItem {
-        TMenuCaptionKey Texts;
+    struct MenuItem {
+        MenuCaptionKey Texts;
         QAction *TMainFm::*Part;
         void (TMainFm::*Click)();
     };
-    static const QList<TMenuItem> &MenuItems();
+    static const QList<MenuItem> &menuItems();
 
-    void CreateComponents();
-    void CreateMenu();
+    void createComponents();
+    void createMenu();
     void FormCreate(const QString &profileFolder);
     void FormShow();
-    void EndProgram();
-    std::optional<QString> SystemLanguageSection() const;
-    TConfigValues SettingsAt(QPoint position) const;
-    void SetDigitsColor(TColor color);
+    void endProgram();
+    std::optional<QString> systemLanguageSection() const;
+    ConfigValues settingsAt(QPoint position) const;
+    void setDigitsColor(TColor color);
     // Pause and Resume as the countdown stands, and paused digits dimmed.
-    void ShowCountingState();
+    void showCountingState();
     // Shows the window, raised, leaving the countdown where it is.
     void showKeepingTheCount();
-    void WriteLatestConfig(); // with m_saveLock held
+    void writeLatestConfig(); // with m_saveLock held
 
     WindowPlacement *m_placement = nullptr;   // drags, keeps and opens the window where chosen
+    TimeUpAlert *m_alert = nullptr;           // the time-up notice
     KeepReachable *m_keepReachable = nullptr; // shows the hidden window when the tray goes
     bool m_keepCountAtShow = false;           // that show leaves the countdown where it is
     bool m_onScreen = false;                  // the window has been on screen
     std::optional<TColor> m_digitsColor;      // what the digits' palette holds
     std::mutex m_saveLock;                    // the next three, and saves from any thread
-    TConfigValues m_savedConfig;              // as loaded, then as the last save wrote it
+    ConfigValues m_savedConfig;               // as loaded, then as the last save wrote it
     bool m_fileWritten = false;               // a save has gone through in this run
-    TConfigValues m_latestConfig;             // what the last save was asked to write
+    ConfigValues m_latestConfig;              // what the last save was asked to write
 };

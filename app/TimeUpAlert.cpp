@@ -42,7 +42,7 @@ void TimeUpAlert::start() {
         m_notification.prepare(m_notice);
 }
 
-void TimeUpAlert::prepare(const TNotice &notice) {
+void TimeUpAlert::prepare(const Notice &notice) {
     m_notice = notice;
     m_notice.Body = NoticeBody(notice.Text); // once, for every way out
     if (m_tray->isShown())

@@ -39,7 +39,7 @@ public:
 
     // What the next alert says, readied now; its text may begin and end with carriage returns,
     // which no way shows.
-    void prepare(const TNotice &notice);
+    void prepare(const Notice &notice);
     // The alert is due within seconds: the balloon, where it is the way, is built now rather than
     // at start, for its window and the fonts of its text take megabytes.
     void getReady();
@@ -72,6 +72,6 @@ private:
     TrayIcon *m_tray;
     DesktopNotification m_notification;
     std::unique_ptr<TrayBalloon> m_balloon;
-    TNotice m_notice;    // what the next alert says, once known
+    Notice m_notice;     // what the next alert says, once known
     bool m_soon = false; // getReady was called
 };

@@ -15,10 +15,10 @@ namespace {
 
 // Every monitor, with the part free of panels (which may stand above the window and hold the tray
 // icon), the primary first.
-QList<TMonitor> Monitors() {
-    QList<TMonitor> monitors;
+QList<Monitor> Monitors() {
+    QList<Monitor> monitors;
     for (const QScreen *screen : QGuiApplication::screens())
-        monitors.append(TMonitor{screen->geometry(), screen->availableGeometry()});
+        monitors.append(Monitor{screen->geometry(), screen->availableGeometry()});
     return monitors;
 }
 

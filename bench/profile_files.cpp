@@ -86,12 +86,12 @@ int main() {
     const auto freshConfig = [&] { WriteFile(config, configBytes); };
     const auto freshLanguage = [&] { WriteFile(language, languageBytes); };
 
-    TConfigValues values;
+    ConfigValues values;
     Print("config.ini: load (LoadConfigFile)", configBytes.size(),
           Time(freshConfig, [&] { LoadConfigFile(config, values); }));
     Print("config.ini: save, nothing changed", configBytes.size(),
           Time(freshConfig, [&] { SaveConfigFile(config, values); }));
-    TConfigValues moved = values;
+    ConfigValues moved = values;
     moved.Top += 1;
     moved.Language = QStringLiteral("简体中文");
     Print("config.ini: save, two values changed", configBytes.size(),
@@ -99,7 +99,7 @@ int main() {
 
     Print("language.ini: load one section (ReadCaptions)", languageBytes.size(),
           Time(freshLanguage, [&] {
-              (void)ReadCaptions(language, QStringLiteral("English"), TMainFm::MenuCaptionKeys());
+              (void)ReadCaptions(language, QStringLiteral("English"), TMainFm::menuCaptionKeys());
           }));
     QStringList sections;
     Print("language.ini: list sections (ReadSections)", languageBytes.size(),

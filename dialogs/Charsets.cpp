@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-const QList<TCharset> &KnownCharsets() {
+const QList<CharacterSet> &KnownCharsets() {
     using WS = QFontDatabase::WritingSystem;
-    static const QList<TCharset> charsets = {
+    static const QList<CharacterSet> charsets = {
         {0, "Western", WS::Latin},
         {1, "Default", std::nullopt},
         {2, "Symbol", WS::Symbol},
@@ -31,26 +31,27 @@ const QList<TCharset> &KnownCharsets() {
 
 namespace {
 
-const TCharset *FindCharset(int charset) {
-    const QList<TCharset> &known = KnownCharsets();
-    const auto found = std::find_if(known.begin(), known.end(),
-                                    [charset](const TCharset &c) { return c.Number == charset; });
+const CharacterSet *FindCharset(int charset) {
+    const QList<CharacterSet> &known = KnownCharsets();
+    const auto found = std::find_if(known.begin(), known.end(), [charset](const CharacterSet &c) {
+        return c.Number == charset;
+    });
     return found == known.end() ? nullptr : &*found;
 }
 
 } // namespace
 
 std::optional<QFontDatabase::WritingSystem> WritingSystemOfCharset(int charset) {
-    const TCharset *found = FindCharset(charset);
+    const CharacterSet *found = FindCharset(charset);
     return found ? found->WritingSystem : std::nullopt;
 }
 
 QString CharsetName(int charset) {
-    const TCharset *found = FindCharset(charset);
+    const CharacterSet *found = FindCharset(charset);
     return found ? CharsetName(*found) : QStringLiteral("Character set %1").arg(charset);
 }
 
-QString CharsetName(const TCharset &charset) {
+QString CharsetName(const CharacterSet &charset) {
     if (charset.Name)
         return QString::fromLatin1(charset.Name);
     // Qt names writing systems in the interface language, where it has its translations.

@@ -9,7 +9,7 @@
 
 // The character sets a font description may name (134 is GB2312), with their names and Qt's
 // writing system where one corresponds.
-struct TCharset {
+struct CharacterSet {
     int Number;
     const char *Name; // in English; null: the writing system's name, in the interface language
     std::optional<QFontDatabase::WritingSystem> WritingSystem;
@@ -17,7 +17,7 @@ struct TCharset {
 };
 
 // Every character set the picker knows, in number order.
-const QList<TCharset> &KnownCharsets();
+const QList<CharacterSet> &KnownCharsets();
 
 // Qt's writing system for a character set number, or nothing when none corresponds.
 std::optional<QFontDatabase::WritingSystem> WritingSystemOfCharset(int charset);
@@ -25,4 +25,4 @@ std::optional<QFontDatabase::WritingSystem> WritingSystemOfCharset(int charset);
 // A name to show for a character set; an unknown number is shown as such and kept.
 QString CharsetName(int charset);
 // The name to show for a known one.
-QString CharsetName(const TCharset &charset);
+QString CharsetName(const CharacterSet &charset);

@@ -52,23 +52,23 @@ QSize ButtonNeeds(const QPushButton &button) {
     return content + QSize(frame + margin, frame + 2);
 }
 
-TFixedDialog::TFixedDialog(TMainFm &mainFm)
+FixedDialog::FixedDialog(TMainFm &mainFm)
     : QDialog(&mainFm, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
                            Qt::WindowStaysOnTopHint),
       MainFm(mainFm) {
     setModal(false);
     m_recheck.setInterval(250); // window managers that move a dialog unseen (i3)
-    connect(&m_recheck, &QTimer::timeout, this, &TFixedDialog::PlaceWholeOnScreen);
+    connect(&m_recheck, &QTimer::timeout, this, &FixedDialog::placeWholeOnScreen);
     Platform::KeepOffTaskbarAtEveryShow(this);
 }
 
-void TFixedDialog::changeEvent(QEvent *event) {
+void FixedDialog::changeEvent(QEvent *event) {
     QDialog::changeEvent(event);
     const bool newTexts =
         event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange;
     if (newTexts && isVisible())
-        LayOutControls();
+        layOutControls();
 }
 
 namespace {
@@ -91,14 +91,14 @@ void MirrorPlaces(QWidget *container) {
 
 } // namespace
 
-void TFixedDialog::LayOutControls() {
-    FitToPanel();
+void FixedDialog::layOutControls() {
+    fitToPanel();
     // Captions that read right to left: the controls stand mirrored, captions on the right.
     if (layoutDirection() == Qt::RightToLeft)
         MirrorPlaces(this);
 }
 
-void TFixedDialog::TakeMainWindowFont() {
+void FixedDialog::takeMainWindowFont() {
     setFont(MainFm.font());
     const QColor text = MainFm.palette().color(QPalette::WindowText);
     QPalette colors = palette();
@@ -108,21 +108,21 @@ void TFixedDialog::TakeMainWindowFont() {
     setPalette(colors);
 }
 
-void TFixedDialog::PlaceInRow(QWidget *widget, int left, QSize size, TRow row) {
+void FixedDialog::placeInRow(QWidget *widget, int left, QSize size, Row row) {
     widget->setGeometry(left, row.Top + (row.Height - size.height()) / 2, size.width(),
                         size.height());
 }
 
-void TFixedDialog::MakeOkButton(QPushButton *button) {
+void FixedDialog::makeOkButton(QPushButton *button) {
     button->setIcon(button->style()->standardIcon(QStyle::SP_DialogOkButton));
     button->setDefault(true);
 }
 
-void TFixedDialog::MakeCancelButton(QPushButton *button) {
+void FixedDialog::makeCancelButton(QPushButton *button) {
     button->setIcon(button->style()->standardIcon(QStyle::SP_DialogCancelButton));
 }
 
-void TFixedDialog::showEvent(QShowEvent *event) {
+void FixedDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
@@ -132,31 +132,31 @@ void TFixedDialog::showEvent(QShowEvent *event) {
     m_shown.start();
     m_movesLeft = 6;
     m_recheck.start();
-    PlaceWholeOnScreen();
+    placeWholeOnScreen();
     if (QWindow *handle = windowHandle())
         handle->installEventFilter(this);
 }
 
-void TFixedDialog::done(int result) {
+void FixedDialog::done(int result) {
     if (isVisible() && windowHandle() && windowHandle()->isExposed())
         m_leftAt = Platform::FrameNow(this).topLeft();
     QDialog::done(result);
 }
 
-bool TFixedDialog::eventFilter(QObject *watched, QEvent *event) {
+bool FixedDialog::eventFilter(QObject *watched, QEvent *event) {
     const bool placedByOthers = event->type() == QEvent::Expose ||
                                 (event->spontaneous() && (event->type() == QEvent::Move ||
                                                           event->type() == QEvent::Resize));
     if (watched == windowHandle() && placedByOthers && isVisible() && m_shown.isValid() &&
         m_shown.elapsed() < WindowManagerSettles)
-        PlaceWholeOnScreen();
+        placeWholeOnScreen();
     return QDialog::eventFilter(watched, event);
 }
 
 // Centred on the main window the first time; later where its frame was left, unless that is no
 // longer whole on the main window's monitor (the timer moved to another one since). Either way
 // whole on that monitor's free area, frame included.
-void TFixedDialog::PlaceWholeOnScreen() {
+void FixedDialog::placeWholeOnScreen() {
     if (!m_shown.isValid() || m_shown.elapsed() >= WindowManagerSettles) {
         m_recheck.stop();
         m_leftAt.reset(); // settled: from now on it stands where it is put

@@ -32,10 +32,10 @@ QSize ButtonNeeds(const QPushButton &button);
 // windows; closing only hides; each showing takes the main window's font and lays the controls
 // out for it; the first showing is centred on the main window, later ones stay where they were
 // while that is whole on the main window's monitor.
-class TFixedDialog : public QDialog {
+class FixedDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFixedDialog(TMainFm &mainFm);
+    explicit FixedDialog(TMainFm &mainFm);
 
 protected:
     TMainFm &MainFm;
@@ -43,22 +43,22 @@ protected:
     // Runs every time the dialog becomes visible, before the first showing is placed.
     virtual void FormShow() = 0;
     // Lays the controls out again for the current font and captions, left to right.
-    virtual void FitToPanel() = 0;
-    // FitToPanel, then mirrored when the interface reads right to left.
-    void LayOutControls();
+    virtual void fitToPanel() = 0;
+    // fitToPanel, then mirrored when the interface reads right to left.
+    void layOutControls();
     // The dialog's font (and its text colour) := the main window's own.
-    void TakeMainWindowFont();
+    void takeMainWindowFont();
 
     // A designed row of controls: its top and height grow by what the rows above it grew.
-    struct TRow {
+    struct Row {
         int Top;
         int Height;
     };
     // Puts `widget` at `left` in `row`, `size` tall, centred in the row's height.
-    static void PlaceInRow(QWidget *widget, int left, QSize size, TRow row);
+    static void placeInRow(QWidget *widget, int left, QSize size, Row row);
 
-    static void MakeOkButton(QPushButton *button);
-    static void MakeCancelButton(QPushButton *button);
+    static void makeOkButton(QPushButton *button);
+    static void makeCancelButton(QPushButton *button);
 
     void showEvent(QShowEvent *event) override;
     // OK, Cancel, Esc and the frame's close button: the frame's place is kept for the next showing.
@@ -69,7 +69,7 @@ protected:
 
 private:
     // Puts the frame whole on the main window's monitor, centred on the main window at first.
-    void PlaceWholeOnScreen();
+    void placeWholeOnScreen();
 
     bool m_placed = false; // centred once
     // Where the frame stood when the dialog was last closed: some window managers (i3) take the

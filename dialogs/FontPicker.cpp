@@ -35,13 +35,13 @@ const QString LatinSample = QStringLiteral("AaBbYyZz");
 
 } // namespace
 
-TFontPicker::TFontPicker(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+FontPicker::FontPicker(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
     Platform::KeepOffTaskbarAtEveryShow(this);
-    CreateComponents();
-    SetFont(m_font);
+    createComponents();
+    setCurrentFont(m_font);
 }
 
-void TFontPicker::CreateComponents() {
+void FontPicker::createComponents() {
     FaceBox = new QFontComboBox(this);
     StyleBox = new QComboBox(this);
     StyleBox->addItems({QString(), QString(), QString(), QString()});
@@ -98,18 +98,18 @@ void TFontPicker::CreateComponents() {
     grid->setColumnStretch(0, 1);
 
     connect(FaceBox, &QFontComboBox::currentFontChanged, this, [this] {
-        FillCharsets(CharsetBox->currentData().toInt());
-        ShowSample();
+        fillCharsets(CharsetBox->currentData().toInt());
+        showSample();
     });
     for (QComboBox *box : {StyleBox, SizeBox, CharsetBox})
-        connect(box, &QComboBox::currentTextChanged, this, &TFontPicker::ShowSample);
+        connect(box, &QComboBox::currentTextChanged, this, &FontPicker::showSample);
     for (QCheckBox *box : {StrikeOutBox, UnderlineBox})
-        connect(box, &QCheckBox::toggled, this, &TFontPicker::ShowSample);
-    connect(ColorButton, &QPushButton::clicked, this, &TFontPicker::ChooseColor);
-    ShowTexts();
+        connect(box, &QCheckBox::toggled, this, &FontPicker::showSample);
+    connect(ColorButton, &QPushButton::clicked, this, &FontPicker::chooseColor);
+    showTexts();
 }
 
-void TFontPicker::ShowTexts() {
+void FontPicker::showTexts() {
     const auto font = [](const char *text) {
         return QCoreApplication::translate("QFontDialog", text);
     };
@@ -129,32 +129,32 @@ void TFontPicker::ShowTexts() {
         CharsetBox->setItemText(i, CharsetName(CharsetBox->itemData(i).toInt()));
 }
 
-void TFontPicker::changeEvent(QEvent *event) {
+void FontPicker::changeEvent(QEvent *event) {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
-        ShowTexts();
+        showTexts();
 }
 
-void TFontPicker::showEvent(QShowEvent *event) {
+void FontPicker::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     KeepFrameOnScreen(this); // over the options dialog at a screen's edge
 }
 
-void TFontPicker::SetFont(const TFont &font) {
+void FontPicker::setCurrentFont(const TFont &font) {
     m_font = font;
-    LoadControls();
+    loadControls();
 }
 
-bool TFontPicker::Execute() {
+bool FontPicker::execute() {
     // A cancelled pick may have left the controls anywhere: open on the font again.
-    LoadControls();
+    loadControls();
     if (exec() != QDialog::Accepted)
         return false;
-    m_font = PickedFont();
+    m_font = pickedFont();
     return true;
 }
 
-void TFontPicker::LoadControls() {
+void FontPicker::loadControls() {
     FaceBox->setCurrentFont(ToQFont(m_font));
     m_loadedFace = FaceBox->currentFont().family();
     StyleBox->setCurrentIndex((m_font.Bold ? Bold : Regular) | (m_font.Italic ? Italic : Regular));
@@ -162,13 +162,13 @@ void TFontPicker::LoadControls() {
     SizeBox->setEditText(QString::number(m_loadedSize));
     StrikeOutBox->setChecked(m_font.StrikeOut);
     UnderlineBox->setChecked(m_font.Underline);
-    SetColor(m_font.Color);
+    setCurrentColor(m_font.Color);
     // After the face, whose change refills the list for the face's writing systems.
-    FillCharsets(m_font.Charset);
-    ShowSample();
+    fillCharsets(m_font.Charset);
+    showSample();
 }
 
-TFont TFontPicker::PickedFont() const {
+TFont FontPicker::pickedFont() const {
     TFont font = m_font;
     const QString face = FaceBox->currentFont().family();
     if (face != m_loadedFace)
@@ -190,12 +190,12 @@ TFont TFontPicker::PickedFont() const {
 
 // Lists the character sets whose writing system the face covers, like the platform's "Script"
 // list, and always the selected one, known or not, so no number is ever lost.
-void TFontPicker::FillCharsets(int selected) {
+void FontPicker::fillCharsets(int selected) {
     const QList<QFontDatabase::WritingSystem> covered =
         QFontDatabase::writingSystems(FaceBox->currentFont().family());
     const QSignalBlocker quiet(CharsetBox);
     CharsetBox->clear();
-    for (const TCharset &charset : KnownCharsets()) {
+    for (const CharacterSet &charset : KnownCharsets()) {
         const bool coveredByFace =
             charset.WritingSystem && covered.contains(*charset.WritingSystem);
         if (coveredByFace || charset.Number == selected)
@@ -206,27 +206,27 @@ void TFontPicker::FillCharsets(int selected) {
     CharsetBox->setCurrentIndex(CharsetBox->findData(selected));
 }
 
-void TFontPicker::SetColor(TColor color) {
+void FontPicker::setCurrentColor(TColor color) {
     m_color = color;
     QPixmap swatch(32, 14);
     swatch.fill(ToQColor(color));
     ColorButton->setIcon(QIcon(swatch));
     ColorButton->setIconSize(swatch.size());
-    ShowSample();
+    showSample();
 }
 
-void TFontPicker::ChooseColor() {
+void FontPicker::chooseColor() {
     QColorDialog picker(ToQColor(m_color), this);
     picker.setWindowFlag(Qt::WindowStaysOnTopHint);
     Platform::KeepOffTaskbarAtEveryShow(&picker);
     if (picker.exec() == QDialog::Accepted)
-        SetColor(FromQColor(picker.selectedColor()));
+        setCurrentColor(FromQColor(picker.selectedColor()));
 }
 
-void TFontPicker::ShowSample() {
+void FontPicker::showSample() {
     if (!Sample)
         return;
-    const TFont font = PickedFont();
+    const TFont font = pickedFont();
     QFont shown = ToQFont(font);
     shown.setPixelSize(std::min(std::abs(font.Height()), 48)); // a huge size would hide the rest
     Sample->setFont(shown);

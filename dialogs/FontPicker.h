@@ -14,19 +14,19 @@ class QPushButton;
 
 // The font picker of the options dialog: face, style, size, effects, colour and character set,
 // with a sample. Qt's own font dialog has no colour and no character set, so this one is ours.
-class TFontPicker : public QDialog {
+class FontPicker : public QDialog {
     Q_OBJECT
 public:
-    explicit TFontPicker(QWidget *parent = nullptr);
+    explicit FontPicker(QWidget *parent = nullptr);
 
     // The font it opens with; an accepted pick replaces it, a cancelled one leaves it.
-    const TFont &Font() const { return m_font; }
-    void SetFont(const TFont &font);
+    const TFont &currentFont() const { return m_font; }
+    void setCurrentFont(const TFont &font);
     // Runs the picker, modal to its parent; true when the user accepted.
-    bool Execute();
+    bool execute();
     // The font the controls describe now. Face and size stay exactly as given until changed, so
     // a face this machine lacks is not swapped for its stand-in behind the user's back.
-    TFont PickedFont() const;
+    TFont pickedFont() const;
 
     QFontComboBox *FaceBox = nullptr;
     QComboBox *StyleBox = nullptr; // Regular, Italic, Bold, Bold Italic
@@ -42,18 +42,18 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void CreateComponents();
+    void createComponents();
     // Captions in Qt's own words for its font dialog, in the interface language where Qt has it.
-    void ShowTexts();
+    void showTexts();
     QList<QLabel *> m_captions; // face, style, size, script
     QGroupBox *m_effects = nullptr;
     QGroupBox *m_sampleBox = nullptr;
     QLabel *m_colorLabel = nullptr;
-    void LoadControls();
-    void FillCharsets(int selected);
-    void SetColor(TColor color);
-    void ChooseColor();
-    void ShowSample();
+    void loadControls();
+    void fillCharsets(int selected);
+    void setCurrentColor(TColor color);
+    void chooseColor();
+    void showSample();
 
     TFont m_font;
     TColor m_color = clBlack; // the colour being picked

@@ -19,17 +19,17 @@
 
 #include <algorithm>
 
-TOptionsFm::TOptionsFm(TMainFm &mainFm) : TFixedDialog(mainFm) {
-    CreateComponents();
-    NameControlsByTheirCaptions();
-    PickFont = [this](const TFont &current) -> std::optional<TFont> {
-        TFontPicker &picker = FontPicker();
-        picker.SetFont(current);
-        if (!picker.Execute())
+TOptionsFm::TOptionsFm(TMainFm &mainFm) : FixedDialog(mainFm) {
+    createComponents();
+    nameControlsByTheirCaptions();
+    pickFont = [this](const TFont &current) -> std::optional<TFont> {
+        FontPicker &picker = fontPicker();
+        picker.setCurrentFont(current);
+        if (!picker.execute())
             return std::nullopt;
-        return picker.Font();
+        return picker.currentFont();
     };
-    PickColor = [this](TColor current) -> std::optional<TColor> {
+    pickColor = [this](TColor current) -> std::optional<TColor> {
         QColorDialog &picker = ColorPicker();
         picker.setCurrentColor(ToQColor(current));
         if (picker.exec() != QDialog::Accepted)
@@ -38,7 +38,7 @@ TOptionsFm::TOptionsFm(TMainFm &mainFm) : TFixedDialog(mainFm) {
     };
 }
 
-void TOptionsFm::CreateComponents() {
+void TOptionsFm::createComponents() {
     setObjectName(QStringLiteral("OptionsFm"));
     setWindowTitle(QStringLiteral("OptionsFm"));
     // The designed look; every showing replaces the font with the main window's.
@@ -86,11 +86,11 @@ void TOptionsFm::CreateComponents() {
     connect(BitBtn4, &QPushButton::clicked, this, &TOptionsFm::BitBtn4Click);
 
     BitBtn1 = button("BitBtn1", QStringLiteral("OK"), Panel1, {206, 160, 99, 33});
-    MakeOkButton(BitBtn1);
+    makeOkButton(BitBtn1);
     connect(BitBtn1, &QPushButton::clicked, this, &TOptionsFm::BitBtn1Click);
 
     BitBtn2 = button("BitBtn2", QStringLiteral("Cancel"), Panel1, {40, 160, 105, 33});
-    MakeCancelButton(BitBtn2);
+    makeCancelButton(BitBtn2);
     connect(BitBtn2, &QPushButton::clicked, this, &TOptionsFm::BitBtn2Click);
 
     Label1->setBuddy(BitBtn3);
@@ -101,17 +101,17 @@ void TOptionsFm::CreateComponents() {
     setTabOrder(BitBtn4, BitBtn2);
     setTabOrder(BitBtn2, BitBtn1);
 
-    FPickerFont.Name = QStringLiteral("Tahoma");
-    FPickerFont.SetHeight(-11);
+    m_pickerFont.Name = QStringLiteral("Tahoma");
+    m_pickerFont.SetHeight(-11);
 }
 
 void TOptionsFm::changeEvent(QEvent *event) {
-    TFixedDialog::changeEvent(event);
+    FixedDialog::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
-        NameControlsByTheirCaptions();
+        nameControlsByTheirCaptions();
 }
 
-void TOptionsFm::NameControlsByTheirCaptions() {
+void TOptionsFm::nameControlsByTheirCaptions() {
     const auto caption = [](const QLabel *label) { return WindowTitle(label->text()).trimmed(); };
     BitBtn3->setAccessibleName(caption(Label1));
     BitBtn4->setAccessibleName(caption(Label3));
@@ -119,9 +119,9 @@ void TOptionsFm::NameControlsByTheirCaptions() {
     ComboBox1->lineEdit()->setAccessibleName(caption(Label2));
 }
 
-TFontPicker &TOptionsFm::FontPicker() {
+FontPicker &TOptionsFm::fontPicker() {
     if (!FontDialog1)
-        FontDialog1 = new TFontPicker(this);
+        FontDialog1 = new FontPicker(this);
     return *FontDialog1;
 }
 
@@ -136,10 +136,10 @@ QColorDialog &TOptionsFm::ColorPicker() {
 
 void TOptionsFm::FormShow() {
     Guarded([this] {
-        TakeMainWindowFont();
-        LayOutControls();
-        FPickerFont = MainFm.FDisplayFont;
-        FPickerColor = MainFm.FBackColor;
+        takeMainWindowFont();
+        layOutControls();
+        m_pickerFont = MainFm.FDisplayFont;
+        m_pickerColor = MainFm.FBackColor;
         ComboBox1->clear();
         ComboBox1->addItems(LanguageNames(MainFm.FLanguagePath));
         ComboBox1->setEditText(MainFm.FLanguage);
@@ -148,7 +148,7 @@ void TOptionsFm::FormShow() {
 
 // The designed places, with a control made wider or taller where this font needs more room;
 // the other controls of its row and the rows below move along, keeping the design's margins.
-void TOptionsFm::FitToPanel() {
+void TOptionsFm::fitToPanel() {
     const int labelsLeft = 40;
     const int gap = 15; // between a caption and its control, as designed beside "Language"
     const QSize label1 = Label1->sizeHint().expandedTo({55, 25});
@@ -169,34 +169,34 @@ void TOptionsFm::FitToPanel() {
                                 labelsLeft + cancel.width() + gap + ok.width()});
 
     // Down: the rows at 24, 64, 112 and 160 grow with their tallest control.
-    const TRow fontRow{24, std::max({25, label1.height(), fontButton.height()})};
-    const TRow languageRow{64 + fontRow.Height - 25,
-                           std::max({33, label2.height(), combo.height()})};
-    const TRow colorRow{112 + languageRow.Top - 64 + languageRow.Height - 33,
-                        std::max({25, label3.height(), colorButton.height()})};
-    const TRow buttonRow{160 + colorRow.Top - 112 + colorRow.Height - 25,
-                         std::max({33, cancel.height(), ok.height()})};
+    const Row fontRow{24, std::max({25, label1.height(), fontButton.height()})};
+    const Row languageRow{64 + fontRow.Height - 25,
+                          std::max({33, label2.height(), combo.height()})};
+    const Row colorRow{112 + languageRow.Top - 64 + languageRow.Height - 33,
+                       std::max({25, label3.height(), colorButton.height()})};
+    const Row buttonRow{160 + colorRow.Top - 112 + colorRow.Height - 25,
+                        std::max({33, cancel.height(), ok.height()})};
 
-    PlaceInRow(Label1, labelsLeft, label1, fontRow);
-    PlaceInRow(BitBtn3, controlsLeft, {right - controlsLeft, fontButton.height()}, fontRow);
-    PlaceInRow(Label2, labelsLeft, label2, languageRow);
-    PlaceInRow(ComboBox1, controlsLeft, {right - controlsLeft, combo.height()}, languageRow);
-    PlaceInRow(Label3, labelsLeft, label3, colorRow);
-    PlaceInRow(BitBtn2, labelsLeft, cancel, buttonRow);
-    PlaceInRow(BitBtn1, right - ok.width(), ok, buttonRow);
+    placeInRow(Label1, labelsLeft, label1, fontRow);
+    placeInRow(BitBtn3, controlsLeft, {right - controlsLeft, fontButton.height()}, fontRow);
+    placeInRow(Label2, labelsLeft, label2, languageRow);
+    placeInRow(ComboBox1, controlsLeft, {right - controlsLeft, combo.height()}, languageRow);
+    placeInRow(Label3, labelsLeft, label3, colorRow);
+    placeInRow(BitBtn2, labelsLeft, cancel, buttonRow);
+    placeInRow(BitBtn1, right - ok.width(), ok, buttonRow);
 
     // Auto-size: the panel goes to the corner with BitBtn4 moving along, which leaves BitBtn4
     // level with Label3 and ending where the panel's controls end; the dialog takes the panel's
     // size.
     Panel1->setGeometry(0, 0, right + 40, buttonRow.Top + buttonRow.Height + 40);
-    PlaceInRow(BitBtn4, right - colorButton.width(), colorButton, colorRow);
+    placeInRow(BitBtn4, right - colorButton.width(), colorButton, colorRow);
     setFixedSize(Panel1->size());
 }
 
 void TOptionsFm::BitBtn1Click() {
     Guarded([this] {
-        MainFm.FBackColor = FPickerColor;
-        MainFm.FDisplayFont = FPickerFont;
+        MainFm.FBackColor = m_pickerColor;
+        MainFm.FDisplayFont = m_pickerFont;
         MainFm.ApplyDisplaySettings();
         MainFm.FLanguage = ComboBox1->currentText();
         MainFm.ApplyLanguage(MainFm.FLanguage);
@@ -217,15 +217,15 @@ void TOptionsFm::reject() {
 // The picked font is the digits' font at once: its colour shows at the next tick, its face and
 // size at the next layout. Cancel of this dialog does not take it back.
 void TOptionsFm::BitBtn3Click() {
-    if (const std::optional<TFont> picked = PickFont(FPickerFont)) {
-        FPickerFont = *picked;
+    if (const std::optional<TFont> picked = pickFont(m_pickerFont)) {
+        m_pickerFont = *picked;
         MainFm.FDisplayFont = *picked;
     }
 }
 
 void TOptionsFm::BitBtn4Click() {
-    if (const std::optional<TColor> picked = PickColor(FPickerColor)) {
-        FPickerColor = *picked;
+    if (const std::optional<TColor> picked = pickColor(m_pickerColor)) {
+        m_pickerColor = *picked;
         MainFm.FBackColor = *picked;
     }
 }

@@ -13,11 +13,11 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class TFontPicker;
+class FontPicker;
 
 // The dialog in which the user chooses the digits' font, the background colour and the
 // interface language. Created once after the set-time dialog, opened without being modal.
-class TOptionsFm : public TFixedDialog {
+class TOptionsFm : public FixedDialog {
     Q_OBJECT
 public:
     explicit TOptionsFm(TMainFm &mainFm);
@@ -33,15 +33,15 @@ public:
     QPushButton *BitBtn1 = nullptr; // OK, the default button
     QPushButton *BitBtn2 = nullptr; // Cancel, also Esc and the frame's close button
     // The two pickers are made at their first use: start-up does not wait for them.
-    TFontPicker *FontDialog1 = nullptr;
+    FontPicker *FontDialog1 = nullptr;
     QColorDialog *ColorDialog1 = nullptr;
-    TFont FPickerFont;             // the font picker's font: the one OK applies
-    TColor FPickerColor = clBlack; // the colour picker's colour: the one OK applies
+    TFont m_pickerFont;             // the font picker's font: the one OK applies
+    TColor m_pickerColor = clBlack; // the colour picker's colour: the one OK applies
 
     // The picking steps, modal to this dialog: given the picker's value, the accepted pick, or
     // nothing when the user cancels. They run the two pickers; tests put their answers here.
-    std::function<std::optional<TFont>(const TFont &current)> PickFont;
-    std::function<std::optional<TColor>(TColor current)> PickColor;
+    std::function<std::optional<TFont>(const TFont &current)> pickFont;
+    std::function<std::optional<TColor>(TColor current)> pickColor;
 
     void BitBtn1Click(); // OK
     void BitBtn2Click(); // Cancel
@@ -54,10 +54,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void CreateComponents();
+    void createComponents();
     // Screen readers name each control by its caption: "..." says nothing of what it picks.
-    void NameControlsByTheirCaptions();
-    void FitToPanel() override;
-    TFontPicker &FontPicker();
+    void nameControlsByTheirCaptions();
+    void fitToPanel() override;
+    FontPicker &fontPicker();
     QColorDialog &ColorPicker();
 };

@@ -14,12 +14,12 @@
 
 #include <algorithm>
 
-TSetTimeFm::TSetTimeFm(TMainFm &mainFm) : TFixedDialog(mainFm) {
-    CreateComponents();
+TSetTimeFm::TSetTimeFm(TMainFm &mainFm) : FixedDialog(mainFm) {
+    createComponents();
     FormCreate();
 }
 
-void TSetTimeFm::CreateComponents() {
+void TSetTimeFm::createComponents() {
     setObjectName(QStringLiteral("SetTimeFm"));
     setWindowTitle(QStringLiteral("设定时间"));
     // The designed look; every showing replaces the font with the main window's.
@@ -42,7 +42,7 @@ void TSetTimeFm::CreateComponents() {
     Label1->setTextFormat(Qt::PlainText);
     Label1->setGeometry(32, 20, 48, 21);
 
-    DateTimePicker1 = new TTimePicker(Panel1);
+    DateTimePicker1 = new TimePicker(Panel1);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setCalendarPopup(false);
     DateTimePicker1->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
@@ -52,13 +52,13 @@ void TSetTimeFm::CreateComponents() {
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), Panel1);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    MakeOkButton(BitBtn1);
+    makeOkButton(BitBtn1);
     BitBtn1->setGeometry(144, 64, 96, 32);
     connect(BitBtn1, &QPushButton::clicked, this, &TSetTimeFm::BitBtn1Click);
 
     BitBtn2 = new QPushButton(QStringLiteral("Cancel"), Panel1);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    MakeCancelButton(BitBtn2);
+    makeCancelButton(BitBtn2);
     BitBtn2->setGeometry(24, 64, 96, 32);
     connect(BitBtn2, &QPushButton::clicked, this, &TSetTimeFm::BitBtn2Click);
 
@@ -75,16 +75,16 @@ void TSetTimeFm::FormCreate() {
 }
 
 void TSetTimeFm::FormShow() {
-    TakeMainWindowFont();
-    LayOutControls();
+    takeMainWindowFont();
+    layOutControls();
     // Ready to type at every opening, whatever was clicked the time before: typing replaces the
     // time and Enter is OK.
-    DateTimePicker1->ReadyToType();
+    DateTimePicker1->readyToType();
 }
 
 // The designed places, with a control made wider or taller where this font needs more room;
 // the other controls of its row and the rows below move along, keeping the design's margins.
-void TSetTimeFm::FitToPanel() {
+void TSetTimeFm::fitToPanel() {
     const QSize label = Label1->sizeHint().expandedTo({48, 21});
     const QSize picker = DateTimePicker1->sizeHint().expandedTo({137, 29});
     const QSize button =
@@ -99,13 +99,13 @@ void TSetTimeFm::FitToPanel() {
     const int buttonsRight = 240 + wider;
 
     // Down: the rows at 16 and 64 grow with their tallest control.
-    const TRow timeRow{16, std::max(label.height(), picker.height())};
-    const TRow buttonRow{64 + timeRow.Height - 29, button.height()};
+    const Row timeRow{16, std::max(label.height(), picker.height())};
+    const Row buttonRow{64 + timeRow.Height - 29, button.height()};
 
-    PlaceInRow(Label1, 32, label, timeRow);
-    PlaceInRow(DateTimePicker1, pickerLeft, {timeRight - pickerLeft, picker.height()}, timeRow);
-    PlaceInRow(BitBtn2, 24, button, buttonRow);
-    PlaceInRow(BitBtn1, buttonsRight - button.width(), button, buttonRow);
+    placeInRow(Label1, 32, label, timeRow);
+    placeInRow(DateTimePicker1, pickerLeft, {timeRight - pickerLeft, picker.height()}, timeRow);
+    placeInRow(BitBtn2, 24, button, buttonRow);
+    placeInRow(BitBtn1, buttonsRight - button.width(), button, buttonRow);
 
     // Auto-size: the panel goes to the corner and the dialog takes its size.
     Panel1->setGeometry(0, 0, 273 + wider, buttonRow.Top + buttonRow.Height + 25);

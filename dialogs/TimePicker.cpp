@@ -8,19 +8,19 @@
 #include <QLineEdit>
 #include <QTimer>
 
-TTimePicker::TTimePicker(QWidget *parent) : QTimeEdit(parent) {
+TimePicker::TimePicker(QWidget *parent) : QTimeEdit(parent) {
     setDisplayFormat(QStringLiteral("HH:mm:ss")); // the same in every language
 }
 
-int TTimePicker::SecondsOfDay() const {
+int TimePicker::secondsOfDay() const {
     return time().msecsSinceStartOfDay() / 1000;
 }
 
-void TTimePicker::SetSecondsOfDay(int seconds) {
+void TimePicker::setSecondsOfDay(int seconds) {
     setTime(QTime::fromMSecsSinceStartOfDay(qBound(Minimum(), seconds, Maximum()) * 1000));
 }
 
-void TTimePicker::keyPressEvent(QKeyEvent *event) {
+void TimePicker::keyPressEvent(QKeyEvent *event) {
     // What a key types, unless a modifier makes it a shortcut (Ctrl+A).
     const bool shortcut =
         event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -32,18 +32,18 @@ void TTimePicker::keyPressEvent(QKeyEvent *event) {
     if (timeKey && (m_typing || allSelected)) {
         if (!m_typing)
             m_typed.clear();
-        if (!TypeFromScratch(m_typed + text))
-            Refuse(); // the time so far stays
+        if (!typeFromScratch(m_typed + text))
+            refuse(); // the time so far stays
         event->accept();
         return;
     }
     if (m_typing && event->key() == Qt::Key_Backspace) {
-        TypeFromScratch(m_typed.chopped(std::min<qsizetype>(1, m_typed.size())));
+        typeFromScratch(m_typed.chopped(std::min<qsizetype>(1, m_typed.size())));
         event->accept();
         return;
     }
     if ((m_typing || allSelected) && !text.isEmpty() && text[0].isPrint() && !text[0].isSpace()) {
-        Refuse(); // a letter over the time or in the middle of one
+        refuse(); // a letter over the time or in the middle of one
         event->accept();
         return;
     }
@@ -51,19 +51,19 @@ void TTimePicker::keyPressEvent(QKeyEvent *event) {
     QTimeEdit::keyPressEvent(event);
 }
 
-bool TTimePicker::TypeFromScratch(const QString &typed) {
+bool TimePicker::typeFromScratch(const QString &typed) {
     const std::optional<int> seconds = TypedTimeOfDay(typed);
     if (!seconds)
         return false;
     m_typing = true;
     m_typed = typed;
-    SetSecondsOfDay(*seconds);
+    setSecondsOfDay(*seconds);
     lineEdit()->deselect();
     lineEdit()->end(false);
     return true;
 }
 
-void TTimePicker::Refuse() {
+void TimePicker::refuse() {
     QApplication::beep();
     QPalette flash = palette();
     flash.setColor(QPalette::Base, flash.color(QPalette::Highlight));
@@ -73,7 +73,7 @@ void TTimePicker::Refuse() {
     emit typingRefused();
 }
 
-void TTimePicker::ReadyToType() {
+void TimePicker::readyToType() {
     m_typing = false;
     m_selectAtFocus = true;
     setFocus(Qt::OtherFocusReason);
@@ -81,19 +81,19 @@ void TTimePicker::ReadyToType() {
         selectAll();
 }
 
-// The field selects one section as it takes the keyboard; after ReadyToType it is the whole time.
-void TTimePicker::focusInEvent(QFocusEvent *event) {
+// The field selects one section as it takes the keyboard; after readyToType it is the whole time.
+void TimePicker::focusInEvent(QFocusEvent *event) {
     QTimeEdit::focusInEvent(event);
     if (m_selectAtFocus && event->reason() != Qt::MouseFocusReason)
         selectAll();
 }
 
-void TTimePicker::focusOutEvent(QFocusEvent *event) {
+void TimePicker::focusOutEvent(QFocusEvent *event) {
     m_typing = false;
     QTimeEdit::focusOutEvent(event);
 }
 
-void TTimePicker::mousePressEvent(QMouseEvent *event) {
+void TimePicker::mousePressEvent(QMouseEvent *event) {
     m_typing = false;
     m_selectAtFocus = false;
     QTimeEdit::mousePressEvent(event);

@@ -23,7 +23,7 @@
 
 namespace {
 
-__extension__ typedef __int128 TWide; // holds any product of two ints, doubled, exactly
+__extension__ typedef __int128 Wide; // holds any product of two ints, doubled, exactly
 
 void Check(bool condition, const char *what) {
     if (!condition) {
@@ -53,20 +53,20 @@ QByteArray ReadFile(const QString &path) {
     return file.readAll();
 }
 
-bool IsUtf16(TByteOrderMark mark) {
-    return mark == TByteOrderMark::Utf16Le || mark == TByteOrderMark::Utf16Be;
+bool IsUtf16(ByteOrderMark mark) {
+    return mark == ByteOrderMark::Utf16Le || mark == ByteOrderMark::Utf16Be;
 }
 
-TLineCutter CutterOf(QByteArrayView bytes) {
-    const TByteOrderMark mark = ByteOrderMarkOf(bytes);
-    return IsUtf16(mark) ? TLineCutter{2, mark == TByteOrderMark::Utf16Be} : TLineCutter{};
+LineCutter CutterOf(QByteArrayView bytes) {
+    const ByteOrderMark mark = ByteOrderMarkOf(bytes);
+    return IsUtf16(mark) ? LineCutter{2, mark == ByteOrderMark::Utf16Be} : LineCutter{};
 }
 
 // The file's lines with their line ends, byte for byte, its mark as a line of its own.
 QList<QByteArrayView> RawLines(const QByteArray &bytes) {
     const qsizetype mark = BytesOf(ByteOrderMarkOf(bytes)).size();
     QList<QByteArrayView> lines{QByteArrayView(bytes).first(mark)};
-    for (const TLineSpan &span : SplitLines(bytes, mark, CutterOf(bytes)))
+    for (const LineSpan &span : SplitLines(bytes, mark, CutterOf(bytes)))
         lines.append(QByteArrayView(bytes).sliced(span.Start, span.Next - span.Start));
     return lines;
 }
@@ -87,17 +87,17 @@ bool OneLineEdit(const QByteArray &before, const QByteArray &after) {
 
 // The first key of the first section, as the file spells it.
 std::optional<QString> FirstKey(const QByteArray &bytes) {
-    const TByteOrderMark mark = ByteOrderMarkOf(bytes);
-    const TTextEncoding utf16 =
-        mark == TByteOrderMark::Utf16Be ? TTextEncoding::Utf16Be : TTextEncoding::Utf16Le;
-    TProfileDecoder decode;
+    const ByteOrderMark mark = ByteOrderMarkOf(bytes);
+    const TextEncoding utf16 =
+        mark == ByteOrderMark::Utf16Be ? TextEncoding::Utf16Be : TextEncoding::Utf16Le;
+    ProfileDecoder decode;
     QStringList lines;
-    for (const TLineSpan &span : SplitLines(bytes, BytesOf(mark).size(), CutterOf(bytes))) {
+    for (const LineSpan &span : SplitLines(bytes, BytesOf(mark).size(), CutterOf(bytes))) {
         const QByteArrayView line =
             QByteArrayView(bytes).sliced(span.Start, span.ContentEnd - span.Start);
         lines.append(decode(line, IsUtf16(mark) ? utf16 : LineEncodingOf(line)));
     }
-    const QList<TIniSection> sections = ParseSections(lines);
+    const QList<IniSection> sections = ParseSections(lines);
     if (sections.isEmpty())
         return std::nullopt;
     for (qsizetype i = sections.first().Header + 1; i < sections.first().End; ++i) {
@@ -121,7 +121,7 @@ void CheckUnchangedWrite(const QString &path, const QByteArray &input, const QSt
         if (const std::optional<int> number = ParseProfileInteger(value))
             ini.WriteInteger(section, *key, *number);
         ini.UpdateFile();
-    } catch (const TIniWriteError &) {
+    } catch (const IniWriteError &) {
         return; // a name it refuses to write, e.g. "[x"
     }
     Check(ReadFile(path) == input, "writing what the file holds changed it");
@@ -136,16 +136,16 @@ void CheckScale(int a, int b, int c) {
         Check(mulDiv == -1 && clamped == -1, "division by zero");
         return;
     }
-    const TWide product = static_cast<TWide>(a) * b;
-    const TWide exact2 = product * 2; // 2·a·b against 2·r·c: no fractions
+    const Wide product = static_cast<Wide>(a) * b;
+    const Wide exact2 = product * 2; // 2·a·b against 2·r·c: no fractions
     const auto within = [&](int r) {
-        const TWide error = exact2 - static_cast<TWide>(r) * c * 2;
-        const TWide magnitude = error < 0 ? -error : error;
-        const TWide divisor = c < 0 ? -static_cast<TWide>(c) : c;
+        const Wide error = exact2 - static_cast<Wide>(r) * c * 2;
+        const Wide magnitude = error < 0 ? -error : error;
+        const Wide divisor = c < 0 ? -static_cast<Wide>(c) : c;
         if (magnitude < divisor)
             return true;
         // A half: away from zero, so |r·c| exceeds |a·b|.
-        const TWide rc = static_cast<TWide>(r) * c;
+        const Wide rc = static_cast<Wide>(r) * c;
         return magnitude == divisor && (rc < 0 ? -rc : rc) > (product < 0 ? -product : product);
     };
     if (within(clamped))
@@ -157,7 +157,7 @@ void CheckScale(int a, int b, int c) {
 }
 
 void CheckFontArithmetic(const QString &path, const QByteArray &input) {
-    TConfigValues values;
+    ConfigValues values;
     LoadConfigFile(path, values);
     TFont &font = values.Font;
     font.SetSize(font.Size());
@@ -205,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         ini.WriteString(section, QStringLiteral("k"), value);
         ini.UpdateFile();
-    } catch (const TIniWriteError &) {
+    } catch (const IniWriteError &) {
         Check(ReadFile(path) == input, "a refused write changed the file");
         return 0; // a name it refuses to write, e.g. with a carriage return in it
     }

@@ -11,18 +11,18 @@
 
 namespace {
 
-struct TCaptionKey {
+struct CaptionKey {
     const char *Key;
     const char *Default;
 };
 
 // The keys in file order, with the texts used when a key or the whole section is missing:
 // English, except the two messages. The menu's keys come from the menu itself (ReadCaptions).
-const TCaptionKey TitleKeys[] = {
+const CaptionKey TitleKeys[] = {
     {"Title", "Tarnovel Countdown Timer V1.5"},
     {"MainFm.Caption", "&Countdown timer"},
 };
-const TCaptionKey DialogAndMessageKeys[] = {
+const CaptionKey DialogAndMessageKeys[] = {
     {"OptionsFm.Caption", "Options"},
     {"OptionsFm.Label1.Caption", "Font "},
     {"OptionsFm.Label2.Caption", "Language "},
@@ -60,40 +60,40 @@ void EnsureLanguageFile(const QString &path) {
     if (present())
         return;
     // Two copies starting together: the second finds the first one's file.
-    const TProfileLock lock(path, TProfileLock::SaveWaitMs);
+    const ProfileLock lock(path, ProfileLock::SaveWaitMs);
     if (present())
         return;
     QFile embedded(EmbeddedLanguagePath());
     if (!embedded.open(QIODevice::ReadOnly))
-        throw TLanguageFileError("the embedded language file is missing");
+        throw LanguageFileError("the embedded language file is missing");
     const QByteArray bytes = embedded.readAll();
     if (bytes.size() != embedded.size())
-        throw TLanguageFileError("the embedded language file cannot be read");
+        throw LanguageFileError("the embedded language file cannot be read");
     // Written whole or not at all, so a full disk or a crash never leaves a half file that would
     // then be kept.
     const QString failure = ReplaceFile(path, bytes);
     if (!failure.isEmpty())
-        throw TLanguageFileError("cannot write " + path.toStdString() + ": " +
-                                 failure.toStdString());
+        throw LanguageFileError("cannot write " + path.toStdString() + ": " +
+                                failure.toStdString());
 }
 
-QList<TCaption> ReadCaptions(const QString &path, const QString &section,
-                             const QList<TMenuCaptionKey> &menu) {
+QList<Caption> ReadCaptions(const QString &path, const QString &section,
+                            const QList<MenuCaptionKey> &menu) {
     const TIniFile file(path);
-    QList<TCaption> captions;
+    QList<Caption> captions;
     const auto read = [&](const QString &key, const QString &fallback) {
         captions.append({key, file.ReadString(section, key, fallback).left(CaptionLimit)});
     };
-    for (const TCaptionKey &entry : TitleKeys)
+    for (const CaptionKey &entry : TitleKeys)
         read(QString::fromUtf8(entry.Key), QString::fromUtf8(entry.Default));
-    for (const TMenuCaptionKey &item : menu) {
+    for (const MenuCaptionKey &item : menu) {
         const QString key = QStringLiteral("MainFm.%1.Caption").arg(QLatin1String(item.Name));
         if (item.Default)
             read(key, QString::fromUtf8(item.Default));
         else
             captions.append({key, QStringLiteral("-"), true});
     }
-    for (const TCaptionKey &entry : DialogAndMessageKeys)
+    for (const CaptionKey &entry : DialogAndMessageKeys)
         read(QString::fromUtf8(entry.Key), QString::fromUtf8(entry.Default));
     const std::optional<QLocale> locale = LocaleOfSection(section);
     const bool chinese = locale && locale->language() == QLocale::Chinese;

@@ -65,10 +65,10 @@ std::optional<QString> SectionForLocale(const QStringList &sections, const QLoca
     return sameLanguage;
 }
 
-bool TextsRunRightToLeft(const QList<TCaption> &captions) {
+bool TextsRunRightToLeft(const QList<Caption> &captions) {
     int rightToLeft = 0;
     int leftToRight = 0;
-    for (const TCaption &caption : captions) {
+    for (const Caption &caption : captions) {
         if (caption.IsSeparator)
             continue;
         for (const QChar c : caption.Text) {

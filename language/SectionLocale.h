@@ -19,4 +19,4 @@ std::optional<QString> SectionForLocale(const QStringList &sections, const QLoca
 
 // Whether the texts read right to left: more of them begin with a right-to-left letter (Arabic,
 // Hebrew) than with a left-to-right one. Texts with no letter at all do not count.
-bool TextsRunRightToLeft(const QList<TCaption> &captions);
+bool TextsRunRightToLeft(const QList<Caption> &captions);

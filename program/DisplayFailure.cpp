@@ -10,14 +10,14 @@
 
 namespace {
 
-struct THeldMessage {
+struct HeldMessage {
     QtMsgType Type;
     QString Category, File, Function, Text;
     int Line;
 };
 
 QtMessageHandler previous = nullptr;
-QList<THeldMessage> held;
+QList<HeldMessage> held;
 
 void Hold(QtMsgType type, const QMessageLogContext &context, const QString &text) {
     if (type == QtFatalMsg) {
@@ -27,7 +27,7 @@ void Hold(QtMsgType type, const QMessageLogContext &context, const QString &text
             TellUser(stderr, QStringLiteral(COUNTDOWN_PROGRAM_NAME ": ") + line + u'\n');
             std::_Exit(1); // the application object is half made: nothing else may run
         }
-        for (const THeldMessage &message : std::as_const(held))
+        for (const HeldMessage &message : std::as_const(held))
             previous(message.Type, QMessageLogContext(), message.Text);
         previous(type, context, text);
         return;
@@ -44,7 +44,7 @@ DisplayFailureGuard::DisplayFailureGuard() {
 
 DisplayFailureGuard::~DisplayFailureGuard() {
     qInstallMessageHandler(previous);
-    for (const THeldMessage &message : std::as_const(held)) {
+    for (const HeldMessage &message : std::as_const(held)) {
         const QByteArray file = message.File.toUtf8(), function = message.Function.toUtf8(),
                          category = message.Category.toUtf8();
         const QMessageLogContext context(file.constData(), message.Line, function.constData(),

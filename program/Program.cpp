@@ -60,12 +60,12 @@ Program::Program(const QString &profileFolder)
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, save);
     // A time-up notice of a timer that has ended would only be stale.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-            [this] { m_mainFm->Alert1->withdrawAtTheEnd(); });
+            [this] { m_mainFm->alert().withdrawAtTheEnd(); });
     Platform::OnTerminationRequest(this, [save] {
         save();
         QCoreApplication::quit();
     });
-    Platform::OnTerminationWhileStuck([this] { m_mainFm->SaveFromAnyThread(); });
+    Platform::OnTerminationWhileStuck([this] { m_mainFm->saveFromAnyThread(); });
     // A window destroyed by another program is closed the hardest way: it ends the program, as
     // closing it does (and xkill, which cuts the whole connection).
     Platform::OnDestroyedFromOutside(&mainFm, [save] {

@@ -17,87 +17,87 @@ constexpr int FaceNameBytes = 31;
 const QString NoKey(QChar(0xFFFF));
 
 // One setting as "config.ini" holds it. Load, save, the defaults and what counts as a change all
-// come from the table below: a new setting is a field of TConfigValues and one row here.
-struct TSetting {
+// come from the table below: a new setting is a field of ConfigValues and one row here.
+struct Setting {
     const char *Section; // spelled as stored files have them ("Backgound" included)
     const char *Key;
     // What a missing or unusable key gives: an int for a number, a string for a text. None keeps
     // the value the load was handed (the font's face: the platform's own).
     QVariant Default;
-    QVariant (*Get)(const TConfigValues &values);             // the value as the file holds it
-    bool (*Set)(TConfigValues &values, const QVariant &read); // false: unusable, the default then
+    QVariant (*Get)(const ConfigValues &values);             // the value as the file holds it
+    bool (*Set)(ConfigValues &values, const QVariant &read); // false: unusable, the default then
     // Whether the value is the same in both; the font's keys compare the whole font, so that they
     // are written together.
-    bool (*Same)(const TConfigValues &a, const TConfigValues &b) = nullptr;
+    bool (*Same)(const ConfigValues &a, const ConfigValues &b) = nullptr;
 };
 
-bool SameFont(const TConfigValues &a, const TConfigValues &b) {
+bool SameFont(const ConfigValues &a, const ConfigValues &b) {
     return a.Font == b.Font;
 }
 
 // A number kept as it is in a field of its own.
-template <int TConfigValues::*Field> QVariant GetNumber(const TConfigValues &values) {
+template <int ConfigValues::*Field> QVariant GetNumber(const ConfigValues &values) {
     return values.*Field;
 }
-template <int TConfigValues::*Field> bool SetNumber(TConfigValues &values, const QVariant &read) {
+template <int ConfigValues::*Field> bool SetNumber(ConfigValues &values, const QVariant &read) {
     values.*Field = read.toInt();
     return true;
 }
 
 // In the order the file has them. The font's size comes after its height, so that the height
 // always follows from the size.
-const std::vector<TSetting> &Settings() {
-    static const std::vector<TSetting> table = {
-        {"Position", "Top", 0, GetNumber<&TConfigValues::Top>, SetNumber<&TConfigValues::Top>},
-        {"Position", "Left", 0, GetNumber<&TConfigValues::Left>, SetNumber<&TConfigValues::Left>},
+const std::vector<Setting> &Settings() {
+    static const std::vector<Setting> table = {
+        {"Position", "Top", 0, GetNumber<&ConfigValues::Top>, SetNumber<&ConfigValues::Top>},
+        {"Position", "Left", 0, GetNumber<&ConfigValues::Left>, SetNumber<&ConfigValues::Left>},
         {"Font", "Charset", 134,
-         [](const TConfigValues &v) -> QVariant { return v.Font.Charset & 0xFF; },
-         [](TConfigValues &v, const QVariant &read) {
+         [](const ConfigValues &v) -> QVariant { return v.Font.Charset & 0xFF; },
+         [](ConfigValues &v, const QVariant &read) {
              v.Font.Charset = read.toInt() & 0xFF;
              return true;
          },
          SameFont},
         {"Font", "Color", int(clYellow),
-         [](const TConfigValues &v) -> QVariant { return int(v.Font.Color); },
-         [](TConfigValues &v, const QVariant &read) {
+         [](const ConfigValues &v) -> QVariant { return int(v.Font.Color); },
+         [](ConfigValues &v, const QVariant &read) {
              v.Font.Color = read.toInt();
              return true;
          },
          SameFont},
-        {"Font", "Height", 18, [](const TConfigValues &v) -> QVariant { return v.Font.Height(); },
-         [](TConfigValues &v, const QVariant &read) {
+        {"Font", "Height", 18, [](const ConfigValues &v) -> QVariant { return v.Font.Height(); },
+         [](ConfigValues &v, const QVariant &read) {
              v.Font.SetHeight(read.toInt());
              return true;
          },
          SameFont},
-        {"Font", "Name", QVariant(), [](const TConfigValues &v) -> QVariant { return v.Font.Name; },
-         [](TConfigValues &v, const QVariant &read) {
+        {"Font", "Name", QVariant(), [](const ConfigValues &v) -> QVariant { return v.Font.Name; },
+         [](ConfigValues &v, const QVariant &read) {
              const QString name = CutFaceName(read.toString());
              if (!name.isEmpty())
                  v.Font.Name = name;
              return !name.isEmpty();
          },
          SameFont},
-        {"Font", "Size", 16, [](const TConfigValues &v) -> QVariant { return v.Font.Size(); },
-         [](TConfigValues &v, const QVariant &read) {
+        {"Font", "Size", 16, [](const ConfigValues &v) -> QVariant { return v.Font.Size(); },
+         [](ConfigValues &v, const QVariant &read) {
              v.Font.SetSize(read.toInt());
              return true;
          },
          SameFont},
-        {"Backgound", "Color", int(clBlack), GetNumber<&TConfigValues::BackColor>,
-         SetNumber<&TConfigValues::BackColor>},
+        {"Backgound", "Color", int(clBlack), GetNumber<&ConfigValues::BackColor>,
+         SetNumber<&ConfigValues::BackColor>},
         {"Time", "SetTime", QStringLiteral("00:00:06"),
-         [](const TConfigValues &v) -> QVariant { return FormatHms(v.SetTime); },
-         [](TConfigValues &v, const QVariant &read) {
+         [](const ConfigValues &v) -> QVariant { return FormatHms(v.SetTime); },
+         [](ConfigValues &v, const QVariant &read) {
              const auto parsed = ParseAnchoredTime(read.toString());
              if (parsed)
                  v.SetTime = *parsed;
              return parsed.has_value();
          },
-         [](const TConfigValues &a, const TConfigValues &b) { return a.SetTime == b.SetTime; }},
+         [](const ConfigValues &a, const ConfigValues &b) { return a.SetTime == b.SetTime; }},
         {"Language", "Select", QStringLiteral("简体中文"),
-         [](const TConfigValues &v) -> QVariant { return v.Language; },
-         [](TConfigValues &v, const QVariant &read) {
+         [](const ConfigValues &v) -> QVariant { return v.Language; },
+         [](ConfigValues &v, const QVariant &read) {
              v.Language = read.toString();
              return true;
          }},
@@ -105,18 +105,18 @@ const std::vector<TSetting> &Settings() {
     return table;
 }
 
-bool IsText(const TSetting &setting) {
+bool IsText(const Setting &setting) {
     return setting.Default.isNull() || setting.Default.typeId() == QMetaType::QString;
 }
 
-bool Same(const TSetting &setting, const TConfigValues &a, const TConfigValues &b) {
+bool Same(const Setting &setting, const ConfigValues &a, const ConfigValues &b) {
     return setting.Same ? setting.Same(a, b) : setting.Get(a) == setting.Get(b);
 }
 
 } // namespace
 
-bool TConfigValues::operator==(const TConfigValues &other) const {
-    for (const TSetting &setting : Settings())
+bool ConfigValues::operator==(const ConfigValues &other) const {
+    for (const Setting &setting : Settings())
         if (!Same(setting, *this, other))
             return false;
     return true;
@@ -129,7 +129,7 @@ QString CutFaceName(const QString &name) {
         // A surrogate pair is one character.
         const qsizetype length = name.at(i).isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
         const QStringView character = QStringView(name).mid(i, length);
-        bytes += EncodeProfileText(character, TTextEncoding::Gb18030).size();
+        bytes += EncodeProfileText(character, TextEncoding::Gb18030).size();
         if (bytes > FaceNameBytes)
             break;
         cut += character;
@@ -138,9 +138,9 @@ QString CutFaceName(const QString &name) {
     return cut;
 }
 
-void LoadConfigFile(const QString &path, TConfigValues &values) {
+void LoadConfigFile(const QString &path, ConfigValues &values) {
     const TIniFile file(path);
-    for (const TSetting &setting : Settings()) {
+    for (const Setting &setting : Settings()) {
         const QString section = QLatin1String(setting.Section), key = QLatin1String(setting.Key);
         const QVariant read =
             IsText(setting) ? QVariant(file.ReadString(section, key, setting.Default.toString()))
@@ -155,11 +155,11 @@ void LoadConfigFile(const QString &path, TConfigValues &values) {
 
 namespace {
 
-void WriteChanged(const QString &path, const TConfigValues &values, const TConfigValues *since) {
+void WriteChanged(const QString &path, const ConfigValues &values, const ConfigValues *since) {
     // From the read to the replacement: another copy's change in between would be written over.
-    const TProfileLock lock(path, TProfileLock::SaveWaitMs);
+    const ProfileLock lock(path, ProfileLock::SaveWaitMs);
     TIniFile file(path);
-    for (const TSetting &setting : Settings()) {
+    for (const Setting &setting : Settings()) {
         const QString section = QLatin1String(setting.Section), key = QLatin1String(setting.Key);
         const bool wanted = !since || !Same(setting, values, *since) ||
                             file.ReadString(section, key, NoKey) == NoKey;
@@ -176,10 +176,10 @@ void WriteChanged(const QString &path, const TConfigValues &values, const TConfi
 
 } // namespace
 
-void SaveConfigFile(const QString &path, const TConfigValues &values) {
+void SaveConfigFile(const QString &path, const ConfigValues &values) {
     WriteChanged(path, values, nullptr);
 }
 
-void SaveConfigFile(const QString &path, const TConfigValues &values, const TConfigValues &since) {
+void SaveConfigFile(const QString &path, const ConfigValues &values, const ConfigValues &since) {
     WriteChanged(path, values, &since);
 }

@@ -9,7 +9,7 @@
 
 // What "config.ini" remembers between runs. Each field's key, default and limits are one row of
 // the settings table in Config.cpp, which load, save and comparison follow.
-struct TConfigValues {
+struct ConfigValues {
     int Top = 0; // window position
     int Left = 0;
     TFont Font;                 // font of the digits
@@ -20,21 +20,21 @@ struct TConfigValues {
     bool LanguageChosen = true;
 
     // Every setting the same (whether a language was chosen is not one).
-    bool operator==(const TConfigValues &other) const;
+    bool operator==(const ConfigValues &other) const;
 };
 
 // Reads every key over `values`, each with its default when missing. A bad value spoils only its
 // own key: an invalid start time gives the default one. Never fails.
-void LoadConfigFile(const QString &path, TConfigValues &values);
+void LoadConfigFile(const QString &path, ConfigValues &values);
 
 // Writes every key in order, in one replacement of the file: all of them or, when it throws
-// TIniWriteError, none. Values the file already holds leave it untouched.
-void SaveConfigFile(const QString &path, const TConfigValues &values);
+// IniWriteError, none. Values the file already holds leave it untouched.
+void SaveConfigFile(const QString &path, const ConfigValues &values);
 
 // The same, for only the keys whose values differ from `since` (what was loaded or last saved)
 // and the keys the file lacks: a value written there in the meantime (a hand edit, another copy of
 // the program) stays unless this one changed it too. The font's keys go together.
-void SaveConfigFile(const QString &path, const TConfigValues &values, const TConfigValues &since);
+void SaveConfigFile(const QString &path, const ConfigValues &values, const ConfigValues &since);
 
 // A face name cut to what the font structures of the settings hold: 31 bytes of the profile
 // encoding (GB18030), never inside a character.

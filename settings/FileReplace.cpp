@@ -77,8 +77,8 @@ QString ReplaceFile(const QString &path, QByteArrayView bytes) {
 
 void RemoveLeftTemporaries(const QString &path) {
     const QString target = ReplacedFile(path);
-    const TProfileLock lock(target, TProfileLock::CleanUpWaitMs);
-    if (!lock.IsHeld())
+    const ProfileLock lock(target, ProfileLock::CleanUpWaitMs);
+    if (!lock.isHeld())
         return; // another copy is writing, or the folder cannot be written at all
     QDir folder = QFileInfo(target).dir();
     const QString prefix = TemporaryPrefix(target);

@@ -12,7 +12,7 @@ QString ReplacedFile(const QString &path);
 // (beside a link's target), named as TemporaryPrefix() says, which is flushed, synced and only
 // then renamed over the old one. On any error the old file (or its absence) stays exactly as it
 // was, no temporary file is left, and the reason is returned; an empty string means success.
-// The caller holds the folder's TProfileLock, so that no clean-up takes the temporary meanwhile.
+// The caller holds the folder's ProfileLock, so that no clean-up takes the temporary meanwhile.
 QString ReplaceFile(const QString &path, QByteArrayView bytes);
 
 // The start of the names of the temporary files that replace `path` (its name and
@@ -22,6 +22,6 @@ QString TemporaryPrefix(const QString &path);
 // Removes the temporary files a replacement of `path` left when the program was killed in the
 // middle of one (kill -9, a power cut): beside the file it replaces, named exactly as
 // ReplaceFile names them. Nothing else is touched, whatever its name. Only while no running copy
-// of the program is writing there: with the folder's TProfileLock held, and not at all when
+// of the program is writing there: with the folder's ProfileLock held, and not at all when
 // another copy keeps the lock beyond a short wait.
 void RemoveLeftTemporaries(const QString &path);

@@ -21,8 +21,8 @@ namespace {
 constexpr qint64 MaxFileSize = 8 * 1024 * 1024;
 
 // One line: where its bytes sit in the file as read, or the bytes a write gave it.
-struct TLine {
-    TLineSpan Span{0, 0, 0};
+struct TextLine {
+    LineSpan Span{0, 0, 0};
     QByteArray Content; // its text's new bytes, when HasContent
     QByteArray End;     // its new line end, when HasEnd
     bool HasContent = false;
@@ -32,31 +32,31 @@ struct TLine {
 } // namespace
 
 // A file's bytes and, parsed from them once, its lines and sections, with the writes made since.
-struct TIniProfile {
+struct IniProfile {
     bool Readable = true; // false: the file exists but was not read, so it must not be replaced
     bool Changed = false;
     QByteArray Bytes;
-    TByteOrderMark Mark = TByteOrderMark::None;
-    TLineCutter Cutter;
-    TTextEncoding WriteEncoding = TTextEncoding::Utf8; // of the lines a write makes
-    QByteArray LineEnd;                                // of the lines a write adds
-    QList<TLine> Lines;
-    QStringList Texts;           // each line decoded
-    QList<TIniSection> Sections; // views into Texts
-    TProfileDecoder Decode;
+    ByteOrderMark Mark = ByteOrderMark::None;
+    LineCutter Cutter;
+    TextEncoding WriteEncoding = TextEncoding::Utf8; // of the lines a write makes
+    QByteArray LineEnd;                              // of the lines a write adds
+    QList<TextLine> Lines;
+    QStringList Texts;          // each line decoded
+    QList<IniSection> Sections; // views into Texts
+    ProfileDecoder Decode;
 
-    QByteArrayView ContentOf(const TLine &line) const {
+    QByteArrayView ContentOf(const TextLine &line) const {
         return line.HasContent ? QByteArrayView(line.Content)
                                : QByteArrayView(Bytes).sliced(
                                      line.Span.Start, line.Span.ContentEnd - line.Span.Start);
     }
-    QByteArrayView EndOf(const TLine &line) const {
+    QByteArrayView EndOf(const TextLine &line) const {
         return line.HasEnd ? QByteArrayView(line.End)
                            : QByteArrayView(Bytes).sliced(line.Span.ContentEnd,
                                                           line.Span.Next - line.Span.ContentEnd);
     }
     bool IsUtf16() const {
-        return Mark == TByteOrderMark::Utf16Le || Mark == TByteOrderMark::Utf16Be;
+        return Mark == ByteOrderMark::Utf16Le || Mark == ByteOrderMark::Utf16Be;
     }
     QString DecodeLine(QByteArrayView content) {
         return Decode(content, IsUtf16() ? WriteEncoding : LineEncodingOf(content));
@@ -65,15 +65,15 @@ struct TIniProfile {
 
 namespace {
 
-void Parse(TIniProfile &profile) {
+void Parse(IniProfile &profile) {
     const QByteArray &bytes = profile.Bytes;
     profile.Mark = ByteOrderMarkOf(bytes);
     if (profile.IsUtf16()) {
-        profile.Cutter = {2, profile.Mark == TByteOrderMark::Utf16Be};
-        profile.WriteEncoding = profile.Mark == TByteOrderMark::Utf16Be ? TTextEncoding::Utf16Be
-                                                                        : TTextEncoding::Utf16Le;
+        profile.Cutter = {2, profile.Mark == ByteOrderMark::Utf16Be};
+        profile.WriteEncoding =
+            profile.Mark == ByteOrderMark::Utf16Be ? TextEncoding::Utf16Be : TextEncoding::Utf16Le;
     }
-    const QList<TLineSpan> spans = SplitLines(bytes, BytesOf(profile.Mark).size(), profile.Cutter);
+    const QList<LineSpan> spans = SplitLines(bytes, BytesOf(profile.Mark).size(), profile.Cutter);
     profile.LineEnd = profile.IsUtf16() ? EncodeProfileText(LineEndOf(bytes, spans, profile.Cutter),
                                                             profile.WriteEncoding)
                                         : LineEndOf(bytes, spans).toLatin1();
@@ -81,22 +81,22 @@ void Parse(TIniProfile &profile) {
     profile.Texts.reserve(spans.size());
     qsizetype utf8Lines = 0;
     qsizetype gb18030Lines = 0;
-    for (const TLineSpan &span : spans) {
+    for (const LineSpan &span : spans) {
         const QByteArrayView content =
             QByteArrayView(bytes).sliced(span.Start, span.ContentEnd - span.Start);
-        TLine line;
+        TextLine line;
         line.Span = span;
         profile.Lines.append(line);
         if (profile.IsUtf16() || IsAscii(content)) {
             profile.Texts.append(profile.DecodeLine(content));
             continue;
         }
-        const TTextEncoding encoding = LineEncodingOf(content);
-        ++(encoding == TTextEncoding::Utf8 ? utf8Lines : gb18030Lines);
+        const TextEncoding encoding = LineEncodingOf(content);
+        ++(encoding == TextEncoding::Utf8 ? utf8Lines : gb18030Lines);
         profile.Texts.append(profile.Decode(content, encoding));
     }
     if (!profile.IsUtf16() && gb18030Lines > utf8Lines)
-        profile.WriteEncoding = TTextEncoding::Gb18030;
+        profile.WriteEncoding = TextEncoding::Gb18030;
     profile.Sections = ParseSections(profile.Texts);
 }
 
@@ -120,7 +120,7 @@ std::optional<QByteArray> ReadFileBytes(const QString &path) {
 }
 
 // The line holding the key's value, or -1.
-qsizetype FindKeyLine(const TIniProfile &profile, const QString &section, const QString &key) {
+qsizetype FindKeyLine(const IniProfile &profile, const QString &section, const QString &key) {
     const qsizetype found = FindSection(profile.Sections, section);
     return found < 0 ? -1 : FindKey(profile.Texts, profile.Sections[found], key);
 }
@@ -136,30 +136,30 @@ void CheckWritable(const QString &section, const QString &key, const QString &va
     if (hasBreak(section) || hasBreak(key) || hasBreak(value) || section.contains(u']') ||
         key.contains(u'=') || name.isEmpty() || name.startsWith(u'[') || name.startsWith(u';') ||
         name.startsWith(u'#'))
-        throw TIniWriteError("Refused to write [" + section.toStdString() + "] " +
-                             key.toStdString() + ": it would not read back as written");
+        throw IniWriteError("Refused to write [" + section.toStdString() + "] " +
+                            key.toStdString() + ": it would not read back as written");
 }
 
 // A written line as bytes of the encoding most of the file uses; but GB18030 bytes that happen to
 // be valid UTF-8 would read back as other text, and a system's converter may lack characters, so
 // such a line is UTF-8.
-QByteArray EncodeLine(const TIniProfile &profile, const QString &text) {
+QByteArray EncodeLine(const IniProfile &profile, const QString &text) {
     QByteArray bytes = EncodeProfileText(text, profile.WriteEncoding);
-    if (profile.WriteEncoding == TTextEncoding::Gb18030 && !IsAscii(bytes) &&
+    if (profile.WriteEncoding == TextEncoding::Gb18030 && !IsAscii(bytes) &&
         (IsValidUtf8(bytes) || DecodeGb18030(bytes) != text))
         bytes = text.toUtf8();
     return bytes;
 }
 
-void SetText(TIniProfile &profile, qsizetype index, const QString &text) {
-    TLine &line = profile.Lines[index];
+void SetText(IniProfile &profile, qsizetype index, const QString &text) {
+    TextLine &line = profile.Lines[index];
     line.Content = EncodeLine(profile, text);
     line.HasContent = true;
     profile.Texts[index] = profile.DecodeLine(line.Content);
 }
 
-void InsertLine(TIniProfile &profile, qsizetype index, const QString &text, bool withEnd) {
-    TLine line;
+void InsertLine(IniProfile &profile, qsizetype index, const QString &text, bool withEnd) {
+    TextLine line;
     line.HasEnd = true;
     line.End = withEnd ? profile.LineEnd : QByteArray();
     profile.Lines.insert(index, line);
@@ -168,16 +168,16 @@ void InsertLine(TIniProfile &profile, qsizetype index, const QString &text, bool
 }
 
 // A line that ends the file without a line end gets one, so that a line can follow it.
-void CloseLine(TIniProfile &profile, qsizetype index) {
-    TLine &line = profile.Lines[index];
+void CloseLine(IniProfile &profile, qsizetype index) {
+    TextLine &line = profile.Lines[index];
     // A UTF-16 file cut off inside a character: what follows would be out of step.
     if (profile.IsUtf16() && profile.ContentOf(line).size() % 2 != 0)
-        throw TIniWriteError("Refused to add a line after the unfinished end of a UTF-16 file");
+        throw IniWriteError("Refused to add a line after the unfinished end of a UTF-16 file");
     line.End = profile.LineEnd;
     line.HasEnd = true;
 }
 
-bool EndsOpen(const TIniProfile &profile, qsizetype index) {
+bool EndsOpen(const IniProfile &profile, qsizetype index) {
     return profile.EndOf(profile.Lines[index]).isEmpty();
 }
 
@@ -185,7 +185,7 @@ bool EndsOpen(const TIniProfile &profile, qsizetype index) {
 // keeps its bytes. A replaced line keeps its text up to the value as it stands in the file (key
 // spelling, blanks around '='); the value is written verbatim. A value that would read back as
 // the file has it leaves the line alone.
-void SetValue(TIniProfile &profile, const QString &section, const QString &key,
+void SetValue(IniProfile &profile, const QString &section, const QString &key,
               const QString &value) {
     const QString keyLine = key + u'=' + value;
     const qsizetype found = FindSection(profile.Sections, section);
@@ -197,7 +197,7 @@ void SetValue(TIniProfile &profile, const QString &section, const QString &key,
         InsertLine(profile, count, u'[' + section + u']', true);
         InsertLine(profile, count + 1, keyLine, !openLastLine);
     } else {
-        const TIniSection &target = profile.Sections[found];
+        const IniSection &target = profile.Sections[found];
         const qsizetype index = FindKey(profile.Texts, target, key);
         if (index >= 0) {
             const QString &text = profile.Texts[index];
@@ -228,9 +228,9 @@ TIniFile::TIniFile(QString path) : m_path(std::move(path)) {}
 
 TIniFile::~TIniFile() = default;
 
-TIniProfile &TIniFile::Profile() const {
+IniProfile &TIniFile::Profile() const {
     if (!m_profile) {
-        m_profile = std::make_unique<TIniProfile>();
+        m_profile = std::make_unique<IniProfile>();
         std::optional<QByteArray> bytes = ReadFileBytes(m_path);
         m_profile->Readable = bytes.has_value();
         m_profile->Bytes = std::move(bytes).value_or(QByteArray());
@@ -241,7 +241,7 @@ TIniProfile &TIniFile::Profile() const {
 
 QString TIniFile::ReadString(const QString &section, const QString &key,
                              const QString &defaultValue) const {
-    const TIniProfile &profile = Profile();
+    const IniProfile &profile = Profile();
     const qsizetype line = FindKeyLine(profile, section, key);
     if (line >= 0)
         return ValueOf(profile.Texts[line]);
@@ -258,7 +258,7 @@ int TIniFile::ReadInteger(const QString &section, const QString &key, int defaul
 void TIniFile::ReadSections(QStringList &sections) const {
     sections.clear();
     QSet<QString> seen; // folded names: a set keeps this linear with thousands of sections
-    for (const TIniSection &section : Profile().Sections) {
+    for (const IniSection &section : Profile().Sections) {
         const qsizetype before = seen.size();
         seen.insert(FoldName(section.Name));
         if (seen.size() > before)
@@ -268,9 +268,9 @@ void TIniFile::ReadSections(QStringList &sections) const {
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value) {
     CheckWritable(section, key, value);
-    TIniProfile &profile = Profile();
+    IniProfile &profile = Profile();
     if (!profile.Readable)
-        throw TIniWriteError("Cannot read " + m_path.toStdString() + ", so it is left as it is");
+        throw IniWriteError("Cannot read " + m_path.toStdString() + ", so it is left as it is");
     SetValue(profile, TrimBlanks(section).toString(), TrimBlanks(key).toString(), value);
 }
 
@@ -283,14 +283,14 @@ void TIniFile::WriteInteger(const QString &section, const QString &key, int valu
 }
 
 void TIniFile::UpdateFile() {
-    TIniProfile &profile = Profile();
+    IniProfile &profile = Profile();
     if (!profile.Changed)
         return;
     QByteArray bytes;
-    QList<TLineSpan> spans;
+    QList<LineSpan> spans;
     spans.reserve(profile.Lines.size());
     bytes.append(BytesOf(profile.Mark));
-    for (const TLine &line : std::as_const(profile.Lines)) {
+    for (const TextLine &line : std::as_const(profile.Lines)) {
         const qsizetype start = bytes.size();
         bytes.append(profile.ContentOf(line));
         const qsizetype contentEnd = bytes.size();
@@ -298,14 +298,14 @@ void TIniFile::UpdateFile() {
         spans.append({start, contentEnd, bytes.size()});
     }
     if (bytes.size() > MaxFileSize)
-        throw TIniWriteError("Refused to write " + m_path.toStdString() +
-                             ": it would grow too large to be read again");
+        throw IniWriteError("Refused to write " + m_path.toStdString() +
+                            ": it would grow too large to be read again");
     const QString failure = ReplaceFile(m_path, bytes);
     if (!failure.isEmpty())
-        throw TIniWriteError("Cannot write " + m_path.toStdString() + ": " + failure.toStdString());
+        throw IniWriteError("Cannot write " + m_path.toStdString() + ": " + failure.toStdString());
     // The file now holds what is in memory: the lines point into its new bytes.
     profile.Bytes = std::move(bytes);
     for (qsizetype i = 0; i < profile.Lines.size(); ++i)
-        profile.Lines[i] = TLine{spans[i], {}, {}, false, false};
+        profile.Lines[i] = TextLine{spans[i], {}, {}, false, false};
     profile.Changed = false;
 }

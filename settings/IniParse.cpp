@@ -66,7 +66,7 @@ std::optional<int> ParseDecimal(QStringView digits, bool negative) {
 }
 
 // The 16-bit unit or byte at i, as the cutter reads the file.
-char16_t UnitAt(QByteArrayView bytes, qsizetype i, TLineCutter cutter) {
+char16_t UnitAt(QByteArrayView bytes, qsizetype i, LineCutter cutter) {
     const auto byte = [&bytes](qsizetype at) {
         return char16_t(static_cast<unsigned char>(bytes[at]));
     };
@@ -78,8 +78,8 @@ char16_t UnitAt(QByteArrayView bytes, qsizetype i, TLineCutter cutter) {
 
 } // namespace
 
-QList<TLineSpan> SplitLines(QByteArrayView bytes, qsizetype from, TLineCutter cutter) {
-    QList<TLineSpan> spans;
+QList<LineSpan> SplitLines(QByteArrayView bytes, qsizetype from, LineCutter cutter) {
+    QList<LineSpan> spans;
     const qsizetype width = cutter.UnitWidth;
     const qsizetype units = from + (bytes.size() - from) / width * width; // whole units end here
     qsizetype start = from;
@@ -101,8 +101,8 @@ QList<TLineSpan> SplitLines(QByteArrayView bytes, qsizetype from, TLineCutter cu
     return spans;
 }
 
-QString LineEndOf(QByteArrayView bytes, const QList<TLineSpan> &spans, TLineCutter cutter) {
-    for (const TLineSpan &span : spans) {
+QString LineEndOf(QByteArrayView bytes, const QList<LineSpan> &spans, LineCutter cutter) {
+    for (const LineSpan &span : spans) {
         const qsizetype width = span.Next - span.ContentEnd;
         if (width == 0)
             continue;
@@ -170,8 +170,8 @@ QString ValueOf(QStringView line) {
     return value.toString();
 }
 
-QList<TIniSection> ParseSections(const QStringList &lines) {
-    QList<TIniSection> sections;
+QList<IniSection> ParseSections(const QStringList &lines) {
+    QList<IniSection> sections;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (const std::optional<QStringView> name = SectionNameOf(lines[i])) {
             if (!sections.isEmpty())
@@ -182,7 +182,7 @@ QList<TIniSection> ParseSections(const QStringList &lines) {
     return sections;
 }
 
-qsizetype FindSection(const QList<TIniSection> &sections, QStringView name) {
+qsizetype FindSection(const QList<IniSection> &sections, QStringView name) {
     const QStringView wanted = TrimBlanks(name);
     for (qsizetype i = 0; i < sections.size(); ++i) {
         if (SameName(sections[i].Name, wanted))
@@ -191,7 +191,7 @@ qsizetype FindSection(const QList<TIniSection> &sections, QStringView name) {
     return -1;
 }
 
-qsizetype FindKey(const QStringList &lines, const TIniSection &section, QStringView key) {
+qsizetype FindKey(const QStringList &lines, const IniSection &section, QStringView key) {
     const QStringView wanted = TrimBlanks(key);
     for (qsizetype i = section.Header + 1; i < section.End; ++i) {
         const std::optional<QStringView> found = KeyOf(lines[i]);
@@ -201,7 +201,7 @@ qsizetype FindKey(const QStringList &lines, const TIniSection &section, QStringV
     return -1;
 }
 
-qsizetype LastFilledLine(const QStringList &lines, const TIniSection &section) {
+qsizetype LastFilledLine(const QStringList &lines, const IniSection &section) {
     qsizetype last = section.End - 1;
     while (last > section.Header && TrimBlanks(lines[last]).isEmpty())
         --last;

@@ -11,7 +11,7 @@
 #include <optional>
 
 // Where one line of a profile file sits among the file's bytes.
-struct TLineSpan {
+struct LineSpan {
     qsizetype Start;      // its first byte
     qsizetype ContentEnd; // end of its text: before its "\r\n", "\n" or "\r"
     qsizetype Next;       // after its line end; the file's size for a last line without one
@@ -21,15 +21,15 @@ struct TLineSpan {
 // bytes are never part of a longer character, so lines can be cut before decoding. In UTF-16
 // (unitWidth 2) they are 16-bit units of the given byte order; an odd last byte stays in the last
 // line.
-struct TLineCutter {
+struct LineCutter {
     qsizetype UnitWidth = 1;
     bool BigEndian = false;
 };
-QList<TLineSpan> SplitLines(QByteArrayView bytes, qsizetype from, TLineCutter cutter = {});
+QList<LineSpan> SplitLines(QByteArrayView bytes, qsizetype from, LineCutter cutter = {});
 
 // The line end the file uses, judged by its first one ("\r\n", "\n" or "\r" as text); "\r\n"
 // when it has none.
-QString LineEndOf(QByteArrayView bytes, const QList<TLineSpan> &spans, TLineCutter cutter = {});
+QString LineEndOf(QByteArrayView bytes, const QList<LineSpan> &spans, LineCutter cutter = {});
 
 // Spaces and tabs.
 QStringView TrimBlanks(QStringView text);
@@ -48,23 +48,23 @@ std::optional<QStringView> KeyOf(QStringView line);
 QString ValueOf(QStringView line);
 
 // A "[Name]" line and the lines after it, up to the next one.
-struct TIniSection {
+struct IniSection {
     QStringView Name;
     qsizetype Header; // index of the "[Name]" line
     qsizetype End;    // one past the section's last line
 };
 
 // Every section in file order; the views point into lines.
-QList<TIniSection> ParseSections(const QStringList &lines);
+QList<IniSection> ParseSections(const QStringList &lines);
 
 // The first section so named, or -1.
-qsizetype FindSection(const QList<TIniSection> &sections, QStringView name);
+qsizetype FindSection(const QList<IniSection> &sections, QStringView name);
 
 // The index of the first line of the section holding the key, or -1.
-qsizetype FindKey(const QStringList &lines, const TIniSection &section, QStringView key);
+qsizetype FindKey(const QStringList &lines, const IniSection &section, QStringView key);
 
 // The section's last line that is not blank (its header at least): new keys go after it.
-qsizetype LastFilledLine(const QStringList &lines, const TIniSection &section);
+qsizetype LastFilledLine(const QStringList &lines, const IniSection &section);
 
 // An integer as profile files write it: optional blanks, an optional sign, then decimal digits or
 // hexadecimal ones behind "$", "x", "X", "0x" or "0X", and nothing after. Hexadecimal takes up to

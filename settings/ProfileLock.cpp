@@ -14,12 +14,12 @@ constexpr int StaleAfterMs = 10000;
 constexpr unsigned long RetryMs = 5;
 
 QString LockPath(const QString &profilePath) {
-    return QFileInfo(ReplacedFile(profilePath)).absolutePath() + u'/' + TProfileLock::FileName();
+    return QFileInfo(ReplacedFile(profilePath)).absolutePath() + u'/' + ProfileLock::fileName();
 }
 
 } // namespace
 
-TProfileLock::TProfileLock(const QString &profilePath, int waitMs) : m_lock(LockPath(profilePath)) {
+ProfileLock::ProfileLock(const QString &profilePath, int waitMs) : m_lock(LockPath(profilePath)) {
     m_lock.setStaleLockTime(StaleAfterMs);
     // Qt's own wait sleeps 100 ms, then longer, between tries; a save takes a few milliseconds.
     const QDeadlineTimer deadline(waitMs);
@@ -28,6 +28,6 @@ TProfileLock::TProfileLock(const QString &profilePath, int waitMs) : m_lock(Lock
         QThread::msleep(RetryMs);
 }
 
-QString TProfileLock::FileName() {
+QString ProfileLock::fileName() {
     return QStringLiteral("countdown-timer.lock");
 }

@@ -10,7 +10,7 @@
 // take turns and none writes back what it read before another's change. The lock of a copy that
 // was killed (kill -9, a power cut) is taken over at once; one that a live copy has held for
 // longer than any save takes (a hung disk) counts as left, so nobody waits for ever.
-class TProfileLock {
+class ProfileLock {
 public:
     // What a save waits for the lock, at most; a save that gets none goes ahead without it, since
     // a change is then more likely kept than by not writing it at all.
@@ -19,14 +19,14 @@ public:
     static constexpr int CleanUpWaitMs = 500;
 
     // Waits up to `waitMs` for the lock of the folder that holds ReplacedFile(profilePath).
-    TProfileLock(const QString &profilePath, int waitMs);
-    TProfileLock(const TProfileLock &) = delete;
-    TProfileLock &operator=(const TProfileLock &) = delete;
+    ProfileLock(const QString &profilePath, int waitMs);
+    ProfileLock(const ProfileLock &) = delete;
+    ProfileLock &operator=(const ProfileLock &) = delete;
 
-    bool IsHeld() const { return m_lock.isLocked(); }
+    bool isHeld() const { return m_lock.isLocked(); }
 
     // The lock file's name in that folder.
-    static QString FileName();
+    static QString fileName();
 
 private:
     QLockFile m_lock;

@@ -17,25 +17,25 @@ QStringDecoder MakeKeepingDecoder(QStringConverter::Encoding encoding) {
 
 } // namespace
 
-TByteOrderMark ByteOrderMarkOf(QByteArrayView bytes) {
+ByteOrderMark ByteOrderMarkOf(QByteArrayView bytes) {
     if (bytes.startsWith(Utf8Bom))
-        return TByteOrderMark::Utf8;
+        return ByteOrderMark::Utf8;
     if (bytes.startsWith(Utf16LeBom))
-        return TByteOrderMark::Utf16Le;
+        return ByteOrderMark::Utf16Le;
     if (bytes.startsWith(Utf16BeBom))
-        return TByteOrderMark::Utf16Be;
-    return TByteOrderMark::None;
+        return ByteOrderMark::Utf16Be;
+    return ByteOrderMark::None;
 }
 
-QByteArrayView BytesOf(TByteOrderMark mark) {
+QByteArrayView BytesOf(ByteOrderMark mark) {
     switch (mark) {
-    case TByteOrderMark::Utf8:
+    case ByteOrderMark::Utf8:
         return Utf8Bom;
-    case TByteOrderMark::Utf16Le:
+    case ByteOrderMark::Utf16Le:
         return Utf16LeBom;
-    case TByteOrderMark::Utf16Be:
+    case ByteOrderMark::Utf16Be:
         return Utf16BeBom;
-    case TByteOrderMark::None:
+    case ByteOrderMark::None:
         break;
     }
     return {};
@@ -90,27 +90,27 @@ bool IsValidUtf8(QByteArrayView bytes) {
     return true;
 }
 
-TTextEncoding LineEncodingOf(QByteArrayView line) {
-    return IsValidUtf8(line) ? TTextEncoding::Utf8 : TTextEncoding::Gb18030;
+TextEncoding LineEncodingOf(QByteArrayView line) {
+    return IsValidUtf8(line) ? TextEncoding::Utf8 : TextEncoding::Gb18030;
 }
 
-QString TProfileDecoder::operator()(QByteArrayView bytes, TTextEncoding encoding) {
+QString ProfileDecoder::operator()(QByteArrayView bytes, TextEncoding encoding) {
     switch (encoding) {
-    case TTextEncoding::Utf8:
+    case TextEncoding::Utf8:
         if (IsAscii(bytes))
             return QString::fromLatin1(bytes);
         if (!m_utf8.isValid())
             m_utf8 = MakeKeepingDecoder(QStringConverter::Utf8);
         return m_utf8(bytes);
-    case TTextEncoding::Gb18030:
+    case TextEncoding::Gb18030:
         if (IsAscii(bytes))
             return QString::fromLatin1(bytes);
         return DecodeGb18030(bytes);
-    case TTextEncoding::Utf16Le:
+    case TextEncoding::Utf16Le:
         if (!m_utf16Le.isValid())
             m_utf16Le = MakeKeepingDecoder(QStringConverter::Utf16LE);
         return m_utf16Le(bytes);
-    case TTextEncoding::Utf16Be:
+    case TextEncoding::Utf16Be:
         if (!m_utf16Be.isValid())
             m_utf16Be = MakeKeepingDecoder(QStringConverter::Utf16BE);
         return m_utf16Be(bytes);
@@ -118,15 +118,15 @@ QString TProfileDecoder::operator()(QByteArrayView bytes, TTextEncoding encoding
     return {};
 }
 
-QByteArray EncodeProfileText(QStringView text, TTextEncoding encoding) {
+QByteArray EncodeProfileText(QStringView text, TextEncoding encoding) {
     switch (encoding) {
-    case TTextEncoding::Utf8:
+    case TextEncoding::Utf8:
         return text.toUtf8();
-    case TTextEncoding::Gb18030:
+    case TextEncoding::Gb18030:
         return EncodeGb18030(text);
-    case TTextEncoding::Utf16Le:
+    case TextEncoding::Utf16Le:
         return QStringEncoder(QStringConverter::Utf16LE, Stateless)(text);
-    case TTextEncoding::Utf16Be:
+    case TextEncoding::Utf16Be:
         return QStringEncoder(QStringConverter::Utf16BE, Stateless)(text);
     }
     return {};

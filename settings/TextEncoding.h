@@ -10,7 +10,7 @@
 // How the text of a profile file's line is stored. A file with a UTF-16 byte-order mark is UTF-16
 // throughout; in any other file each line is UTF-8 when it is valid UTF-8, else GB18030, so lines
 // saved by different editors can sit side by side.
-enum class TTextEncoding {
+enum class TextEncoding {
     Utf8,
     Gb18030, // the Chinese texts are code page 936 (GBK), a subset of GB18030
     Utf16Le,
@@ -18,10 +18,10 @@ enum class TTextEncoding {
 };
 
 // The byte-order mark a file begins with: it is kept, and it sets how the file is read.
-enum class TByteOrderMark { None, Utf8, Utf16Le, Utf16Be };
+enum class ByteOrderMark { None, Utf8, Utf16Le, Utf16Be };
 
-TByteOrderMark ByteOrderMarkOf(QByteArrayView bytes);
-QByteArrayView BytesOf(TByteOrderMark mark);
+ByteOrderMark ByteOrderMarkOf(QByteArrayView bytes);
+QByteArrayView BytesOf(ByteOrderMark mark);
 
 // Strictly valid UTF-8: no overlong forms, surrogates, code points past U+10FFFF or cut-off
 // sequences.
@@ -29,12 +29,12 @@ bool IsValidUtf8(QByteArrayView bytes);
 bool IsAscii(QByteArrayView bytes);
 
 // The encoding of one line of a file without a UTF-16 mark.
-TTextEncoding LineEncodingOf(QByteArrayView line);
+TextEncoding LineEncodingOf(QByteArrayView line);
 
 // Decodes pieces of one file (its lines), each on its own: no state carries from one to the next.
-class TProfileDecoder {
+class ProfileDecoder {
 public:
-    QString operator()(QByteArrayView bytes, TTextEncoding encoding);
+    QString operator()(QByteArrayView bytes, TextEncoding encoding);
 
 private:
     QStringDecoder m_utf8;
@@ -43,4 +43,4 @@ private:
 };
 
 // Text as bytes of an encoding; never adds a byte-order mark.
-QByteArray EncodeProfileText(QStringView text, TTextEncoding encoding);
+QByteArray EncodeProfileText(QStringView text, TextEncoding encoding);

@@ -29,9 +29,9 @@ void WaitForALine() {
 }
 
 int Save(const QString &path, const QString &setting, int value) {
-    TConfigValues values;
+    ConfigValues values;
     LoadConfigFile(path, values);
-    const TConfigValues loaded = values;
+    const ConfigValues loaded = values;
     if (setting == QLatin1String("Top"))
         values.Top = value;
     else if (setting == QLatin1String("Left"))
@@ -42,7 +42,7 @@ int Save(const QString &path, const QString &setting, int value) {
     WaitForALine();
     try {
         SaveConfigFile(path, values, loaded);
-    } catch (const TIniWriteError &error) {
+    } catch (const IniWriteError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
     }
@@ -50,8 +50,8 @@ int Save(const QString &path, const QString &setting, int value) {
 }
 
 int Hold(const QString &path) {
-    const TProfileLock lock(path, TProfileLock::SaveWaitMs);
-    if (!lock.IsHeld())
+    const ProfileLock lock(path, ProfileLock::SaveWaitMs);
+    if (!lock.isHeld())
         return 1;
     Say("held");
     WaitForALine();

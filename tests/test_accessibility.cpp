@@ -121,7 +121,7 @@ void TestAccessibility::everyWindowSaysWhatItIsAndNamesEveryControl() {
 }
 
 void TestAccessibility::theTimePickerTellsAndTakesItsTime() {
-    TTimePicker picker;
+    TimePicker picker;
     picker.setTime(QTime(1, 30, 5));
     QAccessibleInterface *item = QAccessible::queryAccessibleInterface(&picker);
     QAccessibleValueInterface *value = item->valueInterface();

@@ -28,8 +28,8 @@
 namespace {
 
 // A fresh set of values as the main window holds them before the load.
-TConfigValues Blank() {
-    TConfigValues values;
+ConfigValues Blank() {
+    ConfigValues values;
     values.Font = TFont(96);
     values.Font.Name = QStringLiteral("New Font Face");
     return values;
@@ -55,15 +55,15 @@ QStringList SettingsLines(const QString &language = QStringLiteral("简体中文
 }
 
 // How a sample file is stored.
-struct TFileForm {
-    TTextEncoding Encoding = TTextEncoding::Utf8; // of the settings lines
-    QByteArray Mark;                              // byte-order mark
-    QString End = QStringLiteral("\r\n");         // line end
-    bool FinalEnd = true;                         // the last line ends in a line end too
-    QList<QByteArray> Head;                       // lines before the settings, as raw bytes
+struct FileForm {
+    TextEncoding Encoding = TextEncoding::Utf8; // of the settings lines
+    QByteArray Mark;                            // byte-order mark
+    QString End = QStringLiteral("\r\n");       // line end
+    bool FinalEnd = true;                       // the last line ends in a line end too
+    QList<QByteArray> Head;                     // lines before the settings, as raw bytes
 };
 
-QByteArray FileOf(const QStringList &lines, const TFileForm &form) {
+QByteArray FileOf(const QStringList &lines, const FileForm &form) {
     const QByteArray end = EncodeProfileText(form.End, form.Encoding);
     QByteArray bytes = form.Mark;
     for (const QByteArray &raw : form.Head)
@@ -92,7 +92,7 @@ QStringList FilesIn(const QString &folder) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(TFileForm)
+Q_DECLARE_METATYPE(FileForm)
 
 class TestConfig : public QObject {
     Q_OBJECT
@@ -146,7 +146,7 @@ private:
 };
 
 void TestConfig::noFileGivesTheDefaults() {
-    TConfigValues values = Blank();
+    ConfigValues values = Blank();
     LoadConfigFile(Path(), values);
     QCOMPARE(values.Top, 0);
     QCOMPARE(values.Left, 0);
@@ -186,7 +186,7 @@ void TestConfig::loadsEachKey() {
     QFETCH(TColor, backColor);
     QFETCH(int, charset);
     Write(file);
-    TConfigValues values = Blank();
+    ConfigValues values = Blank();
     LoadConfigFile(Path(), values);
     QCOMPARE(values.SetTime, OnAnchorDay(setTime));
     QCOMPARE(values.Language, language);
@@ -200,14 +200,14 @@ void TestConfig::loadsEachKey() {
 // (the language) still load, so nothing the user chose is overwritten at exit.
 void TestConfig::badStartTimeSpoilsOnlyItself() {
     Write("[Time]\r\nSetTime=25:00:00\r\n[Language]\r\nSelect=English\r\n");
-    TConfigValues values = Blank();
+    ConfigValues values = Blank();
     LoadConfigFile(Path(), values);
     QCOMPARE(values.SetTime, OnAnchorDay(6));
     QCOMPARE(values.Language, QStringLiteral("English"));
 }
 
 void TestConfig::firstRunWritesEveryKeyInOrder() {
-    TConfigValues values = Blank();
+    ConfigValues values = Blank();
     LoadConfigFile(Path(), values);
     SaveConfigFile(Path(), values);
     QCOMPARE(QString::fromUtf8(Read()),
@@ -220,7 +220,7 @@ void TestConfig::firstRunWritesEveryKeyInOrder() {
 }
 
 void TestConfig::roundTripsWhatTheUserChose() {
-    TConfigValues chosen = Blank();
+    ConfigValues chosen = Blank();
     LoadConfigFile(Path(), chosen);
     chosen.Top = 50;
     chosen.Left = 100;
@@ -233,7 +233,7 @@ void TestConfig::roundTripsWhatTheUserChose() {
     SaveConfigFile(Path(), chosen);
     QVERIFY(Read().contains("SetTime=01:02:03"));
 
-    TConfigValues loaded = Blank();
+    ConfigValues loaded = Blank();
     LoadConfigFile(Path(), loaded);
     QCOMPARE(loaded.Top, 50);
     QCOMPARE(loaded.Left, 100);
@@ -248,7 +248,7 @@ void TestConfig::roundTripsWhatTheUserChose() {
 // The size is applied after the height, so a stored height alone has no lasting effect.
 void TestConfig::fontHeightFollowsTheSize() {
     Write("[Font]\nHeight=40\n");
-    TConfigValues values = Blank();
+    ConfigValues values = Blank();
     LoadConfigFile(Path(), values);
     QCOMPARE(values.Font.Size(), 16);
     QCOMPARE(values.Font.Height(), -21);
@@ -257,7 +257,7 @@ void TestConfig::fontHeightFollowsTheSize() {
     SaveConfigFile(Path(), values);
     QVERIFY(Read().contains("\nHeight=-14\n"));
     QVERIFY(Read().contains("\nSize=11\n")); // 10.5 points rounds away from zero
-    TConfigValues next = Blank();
+    ConfigValues next = Blank();
     LoadConfigFile(Path(), next);
     QCOMPARE(next.Font.Height(), -15);
 }
@@ -285,7 +285,7 @@ void TestConfig::hostileFontValuesGiveSoundResults() {
     QFETCH(int, height);
     QFETCH(int, size);
     Write("[Font]\n" + file + "\n");
-    TConfigValues values = Blank();
+    ConfigValues values = Blank();
     LoadConfigFile(Path(), values);
     QCOMPARE(values.Font.Height(), height);
     QCOMPARE(values.Font.Size(), size);
@@ -337,7 +337,7 @@ void TestConfig::cutsLongFaceNamesBetweenCharacters() {
     QFETCH(QString, cut);
     QCOMPARE(CutFaceName(name), cut);
     Write("[Font]\nName=" + name.toUtf8() + "\n");
-    TConfigValues values = Blank();
+    ConfigValues values = Blank();
     LoadConfigFile(Path(), values);
     QCOMPARE(values.Font.Name, cut);
 }
@@ -346,7 +346,7 @@ void TestConfig::cutsLongFaceNamesBetweenCharacters() {
 // copy saves: what it changed goes in, what it did not change stays as the file now has it.
 void TestConfig::writesOnlyWhatChangedSinceTheLoad() {
     Write("[Position]\nTop=7\nLeft=8\n[Backgound]\nColor=0\n[Language]\nSelect=English\n");
-    TConfigValues loaded = Blank();
+    ConfigValues loaded = Blank();
     LoadConfigFile(Path(), loaded);
     Write("[Position]\nTop=70\nLeft=80\n[Backgound]\nColor=0\n[Language]\nSelect=Klingon\n");
 
@@ -354,7 +354,7 @@ void TestConfig::writesOnlyWhatChangedSinceTheLoad() {
     QVERIFY(Read().startsWith("[Position]\nTop=70\nLeft=80\n[Backgound]\nColor=0\n"
                               "[Language]\nSelect=Klingon\n[Font]\n"));
 
-    TConfigValues dragged = loaded;
+    ConfigValues dragged = loaded;
     dragged.Left = 300; // a drag along one row
     SaveConfigFile(Path(), dragged, loaded);
     const QByteArray after = Read();
@@ -365,7 +365,7 @@ void TestConfig::writesOnlyWhatChangedSinceTheLoad() {
 
 void TestConfig::keepsWhatTheUserWroteByHand() {
     Write("; my timer\n[Position]\nTop=7\nLeft=8\n\n[Extra]\nMine=yes\n");
-    TConfigValues values = Blank();
+    ConfigValues values = Blank();
     LoadConfigFile(Path(), values);
     QCOMPARE(values.Top, 7);
     SaveConfigFile(Path(), values);
@@ -379,7 +379,7 @@ void TestConfig::failedSaveRaisesAndKeepsTheOldFile() {
     // A path below a regular file can never be written, not even by root.
     Write("[Position]\nTop=1\n");
     const QString impossible = Path() + QStringLiteral("/config.ini");
-    QVERIFY_THROWS_EXCEPTION(TIniWriteError, SaveConfigFile(impossible, Blank()));
+    QVERIFY_THROWS_EXCEPTION(IniWriteError, SaveConfigFile(impossible, Blank()));
     QCOMPARE(Read(), QByteArray("[Position]\nTop=1\n"));
 }
 
@@ -400,7 +400,7 @@ void TestConfig::saveOnAFullDiskKeepsTheOldFile() {
 #ifdef Q_OS_UNIX
     QFETCH(QByteArray, before);
     QFETCH(int, room);
-    TConfigValues values = Blank();
+    ConfigValues values = Blank();
     values.Top = 50;
     // The size the new file has, from a save with room enough elsewhere.
     QTemporaryDir elsewhere;
@@ -415,9 +415,9 @@ void TestConfig::saveOnAFullDiskKeepsTheOldFile() {
     if (!before.isNull())
         Write(before);
     {
-        const TFileSizeLimit limit(rlim_t(room < 0 ? needed - 1 : room));
+        const FileSizeLimit limit(rlim_t(room < 0 ? needed - 1 : room));
         QVERIFY(limit.IsActive());
-        QVERIFY_THROWS_EXCEPTION(TIniWriteError, SaveConfigFile(Path(), values));
+        QVERIFY_THROWS_EXCEPTION(IniWriteError, SaveConfigFile(Path(), values));
     }
     QCOMPARE(QFile::exists(Path()), !before.isNull());
     QCOMPARE(Read(), before.isNull() ? QByteArray() : before);
@@ -434,38 +434,38 @@ void TestConfig::saveOnAFullDiskKeepsTheOldFile() {
 void TestConfig::unchangedSettingsKeepEveryByte_data() {
     // One row a line, as a table:
     // clang-format off
-    QTest::addColumn<TFileForm>("form");
-    const auto utf8 = TTextEncoding::Utf8;
-    const auto gbk = TTextEncoding::Gb18030;
+    QTest::addColumn<FileForm>("form");
+    const auto utf8 = TextEncoding::Utf8;
+    const auto gbk = TextEncoding::Gb18030;
     const QByteArray mark("\xEF\xBB\xBF");
     const QByteArray comment = Gbk(QStringLiteral("; 我的设置"));
-    QTest::newRow("UTF-8") << TFileForm{utf8, {}, "\r\n", true, {}};
-    QTest::newRow("UTF-8 with a mark") << TFileForm{utf8, mark, "\r\n", true, {}};
-    QTest::newRow("GBK") << TFileForm{gbk, {}, "\r\n", true, {}};
-    QTest::newRow("UTF-8 plus one GBK line") << TFileForm{utf8, {}, "\r\n", true, {comment}};
-    QTest::newRow("a mark plus GBK") << TFileForm{gbk, mark, "\r\n", true, {}};
-    QTest::newRow("CR only") << TFileForm{utf8, {}, "\r", true, {}};
-    QTest::newRow("LF") << TFileForm{utf8, {}, "\n", true, {}};
-    QTest::newRow("CR LF") << TFileForm{utf8, {}, "\r\n", true, {}};
-    QTest::newRow("UTF-16LE") << TFileForm{TTextEncoding::Utf16Le, "\xFF\xFE", "\r\n", true, {}};
-    QTest::newRow("UTF-16BE") << TFileForm{TTextEncoding::Utf16Be, "\xFE\xFF", "\r\n", true, {}};
-    QTest::newRow("no final line end") << TFileForm{utf8, {}, "\r\n", false, {}};
-    QTest::newRow("GBK, LF, no final line end") << TFileForm{gbk, {}, "\n", false, {}};
-    QTest::newRow("undecodable bytes") << TFileForm{utf8, {}, "\r\n", true, {"; \xFF\xFE\x80", "\x81\x30=\xC0\x80"}};
+    QTest::newRow("UTF-8") << FileForm{utf8, {}, "\r\n", true, {}};
+    QTest::newRow("UTF-8 with a mark") << FileForm{utf8, mark, "\r\n", true, {}};
+    QTest::newRow("GBK") << FileForm{gbk, {}, "\r\n", true, {}};
+    QTest::newRow("UTF-8 plus one GBK line") << FileForm{utf8, {}, "\r\n", true, {comment}};
+    QTest::newRow("a mark plus GBK") << FileForm{gbk, mark, "\r\n", true, {}};
+    QTest::newRow("CR only") << FileForm{utf8, {}, "\r", true, {}};
+    QTest::newRow("LF") << FileForm{utf8, {}, "\n", true, {}};
+    QTest::newRow("CR LF") << FileForm{utf8, {}, "\r\n", true, {}};
+    QTest::newRow("UTF-16LE") << FileForm{TextEncoding::Utf16Le, "\xFF\xFE", "\r\n", true, {}};
+    QTest::newRow("UTF-16BE") << FileForm{TextEncoding::Utf16Be, "\xFE\xFF", "\r\n", true, {}};
+    QTest::newRow("no final line end") << FileForm{utf8, {}, "\r\n", false, {}};
+    QTest::newRow("GBK, LF, no final line end") << FileForm{gbk, {}, "\n", false, {}};
+    QTest::newRow("undecodable bytes") << FileForm{utf8, {}, "\r\n", true, {"; \xFF\xFE\x80", "\x81\x30=\xC0\x80"}};
     // clang-format on
 }
 
 // Loading and saving what was loaded leaves the file as it was, down to the last byte and without
 // replacing it; changing one value changes that line's bytes only, in the file's own encoding.
 void TestConfig::unchangedSettingsKeepEveryByte() {
-    QFETCH(TFileForm, form);
+    QFETCH(FileForm, form);
     const QByteArray before = FileOf(SettingsLines(), form);
     Write(before);
 #ifdef Q_OS_UNIX
     struct stat original {};
     QCOMPARE(::stat(QFile::encodeName(Path()).constData(), &original), 0);
 #endif
-    TConfigValues values = Blank();
+    ConfigValues values = Blank();
     LoadConfigFile(Path(), values);
     QCOMPARE(values.Top, 7);
     QCOMPARE(values.Left, 8);
@@ -487,7 +487,7 @@ void TestConfig::unchangedSettingsKeepEveryByte() {
     SaveConfigFile(Path(), values);
     QCOMPARE(Read(), FileOf(SettingsLines(QStringLiteral("繁體中文")), form));
     QCOMPARE(FilesIn(m_dir->path()), QStringList{"config.ini"});
-    TConfigValues again = Blank();
+    ConfigValues again = Blank();
     LoadConfigFile(Path(), again);
     QCOMPARE(again.Language, QStringLiteral("繁體中文"));
 }
@@ -549,7 +549,7 @@ void TestConfig::copiesSavingTogetherKeepEveryChange() {
             QVERIFY(copy.waitForFinished());
             QCOMPARE(copy.exitCode(), 0);
         }
-        TConfigValues saved = Blank();
+        ConfigValues saved = Blank();
         LoadConfigFile(Path(), saved);
         QCOMPARE(saved.Top, round * 10);
         QCOMPARE(saved.Left, round * 10 + 1);
@@ -568,13 +568,13 @@ void TestConfig::aCopyKilledHoldingTheLockBlocksNoOne() {
     QVERIFY(QFile::exists(stray)); // the running copy may be writing it
     holder.kill();
     QVERIFY(holder.waitForFinished());
-    QVERIFY(QFile::exists(m_dir->filePath(TProfileLock::FileName())));
+    QVERIFY(QFile::exists(m_dir->filePath(ProfileLock::fileName())));
     RemoveLeftTemporaries(Path());
     QVERIFY(!QFile::exists(stray));
-    TConfigValues values = Blank();
+    ConfigValues values = Blank();
     values.Top = 5;
     SaveConfigFile(Path(), values);
-    TConfigValues saved = Blank();
+    ConfigValues saved = Blank();
     LoadConfigFile(Path(), saved);
     QCOMPARE(saved.Top, 5);
     QCOMPARE(FilesIn(m_dir->path()), QStringList{QStringLiteral("config.ini")});

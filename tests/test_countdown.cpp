@@ -40,12 +40,12 @@ void TestCountdown::countsEverySecondExactly() {
     clock.FSetTime = OnAnchorDay(seconds);
     clock.Restart();
     for (long long left = seconds; left >= 1; --left) {
-        const TTickResult tick = clock.Tick();
+        const TickResult tick = clock.Tick();
         if (tick.Text != Digits(left) || tick.Inverse || tick.Notify)
             QFAIL(qPrintable(
                 QStringLiteral("tick for %1 s left showed '%2'").arg(left).arg(tick.Text)));
     }
-    const TTickResult up = clock.Tick();
+    const TickResult up = clock.Tick();
     QCOMPARE(up.Text, QStringLiteral(" 00:00:00 "));
     QVERIFY(up.Notify);
     QVERIFY(up.Inverse);
@@ -59,7 +59,7 @@ void TestCountdown::blinksAndNotifiesOncePerTimeUp() {
     clock.Tick();
     const bool expectedInverse[] = {true, false, true, false, true};
     for (int i = 0; i < 5; ++i) {
-        const TTickResult tick = clock.Tick();
+        const TickResult tick = clock.Tick();
         QCOMPARE(tick.Text, QStringLiteral(" 00:00:00 "));
         QCOMPARE(tick.Inverse, expectedInverse[i]);
         QCOMPARE(tick.Notify, i == 0);
@@ -90,7 +90,7 @@ void TestCountdown::blinkPhaseCarriesOverIntoTheNextTimeUp() {
         clock.Tick();
     clock.Restart();
     clock.Tick();
-    const TTickResult up = clock.Tick();
+    const TickResult up = clock.Tick();
     QVERIFY(up.Notify);
     QVERIFY(!up.Inverse);
 }
@@ -107,7 +107,7 @@ void TestCountdown::startTimeAtOrBeforeAnchorIsAlreadyUp() {
     TCountdown clock;
     clock.FSetTime = start;
     clock.Restart();
-    const TTickResult first = clock.Tick();
+    const TickResult first = clock.Tick();
     QCOMPARE(first.Text, QStringLiteral(" 00:00:00 "));
     QVERIFY(first.Notify);
 }
@@ -145,7 +145,7 @@ void TestCountdown::skippedSecondsShowAtTheNextTick() {
     clock.FSetTime = OnAnchorDay(left);
     clock.Restart();
     clock.Skip(skipped);
-    const TTickResult tick = clock.Tick();
+    const TickResult tick = clock.Tick();
     QCOMPARE(tick.Text, shown);
     QCOMPARE(tick.Notify, notify);
     if (notify) { // once: the zero already alerted, a later skip changes nothing

@@ -37,7 +37,7 @@ namespace {
 
 // The program as the entry point runs it, with the profile files in a folder of its own. The
 // main window has not been shown yet; a dialog is made when first asked for.
-struct TProgram {
+struct TestProgram {
     QTemporaryDir Folder;
     Program Wiring{Folder.path()};
     TMainFm &MainFm = Wiring.mainFm();
@@ -63,8 +63,8 @@ struct TProgram {
 };
 
 // After the main window's show sequence: Chinese texts, counting from the start time 00:00:06.
-std::unique_ptr<TProgram> StartedProgram() {
-    auto program = std::make_unique<TProgram>();
+std::unique_ptr<TestProgram> StartedProgram() {
+    auto program = std::make_unique<TestProgram>();
     program->MainFm.show();
     return program;
 }
@@ -74,7 +74,7 @@ void Tick(TMainFm &window, int times = 1) {
         window.Timer1Timer();
 }
 
-void PickTimeAndConfirm(TProgram &program, QTime time) {
+void PickTimeAndConfirm(TestProgram &program, QTime time) {
     program.MainFm.N1Click();
     program.setTimeFm().DateTimePicker1->setTime(time);
     QTest::keyClick(&program.setTimeFm(), Qt::Key_Return);
@@ -329,7 +329,7 @@ void TestDialogs::setTimeOkCountsFromThePickedTime() {
 
 void TestDialogs::setTimeZeroTimesOutAtTheNextTickOnce() {
     const auto program = StartedProgram();
-    QSignalSpy balloons(program->MainFm.Alert1, &TimeUpAlert::alertRaised);
+    QSignalSpy balloons(&program->MainFm.alert(), &TimeUpAlert::alertRaised);
     Tick(program->MainFm, 2);
     PickTimeAndConfirm(*program, QTime(0, 0, 0));
     Tick(program->MainFm);
@@ -442,11 +442,11 @@ void TestDialogs::optionsShowLoadsThePickers() {
     main.FBackColor = 0x00AA00;
     std::optional<TFont> fontOffered;
     std::optional<TColor> colorOffered;
-    program->optionsFm().PickFont = [&](const TFont &current) {
+    program->optionsFm().pickFont = [&](const TFont &current) {
         fontOffered = current;
         return std::nullopt;
     };
-    program->optionsFm().PickColor = [&](TColor current) {
+    program->optionsFm().pickColor = [&](TColor current) {
         colorOffered = current;
         return std::nullopt;
     };
@@ -455,8 +455,8 @@ void TestDialogs::optionsShowLoadsThePickers() {
     program->optionsFm().BitBtn4Click();
     QVERIFY(fontOffered == main.FDisplayFont);
     QVERIFY(colorOffered == main.FBackColor);
-    QCOMPARE(program->optionsFm().FPickerFont, main.FDisplayFont);
-    QCOMPARE(program->optionsFm().FPickerColor, main.FBackColor);
+    QCOMPARE(program->optionsFm().m_pickerFont, main.FDisplayFont);
+    QCOMPARE(program->optionsFm().m_pickerColor, main.FBackColor);
 }
 
 void TestDialogs::picksActAtOnceAndCancelKeepsThem() {
@@ -465,8 +465,8 @@ void TestDialogs::picksActAtOnceAndCancelKeepsThem() {
     TOptionsFm &options = program->optionsFm();
     TFont red = main.FDisplayFont;
     red.Color = clRed;
-    options.PickFont = [&](const TFont &) { return red; };
-    options.PickColor = [](TColor) { return TColor(0x00C000); };
+    options.pickFont = [&](const TFont &) { return red; };
+    options.pickColor = [](TColor) { return TColor(0x00C000); };
     main.Options1Click();
     options.BitBtn3Click();
     QCOMPARE(main.FDisplayFont, red);
@@ -480,8 +480,8 @@ void TestDialogs::picksActAtOnceAndCancelKeepsThem() {
 
     // The next opening starts from the picks.
     main.Options1Click();
-    QCOMPARE(options.FPickerFont, red);
-    QCOMPARE(options.FPickerColor, 0x00C000);
+    QCOMPARE(options.m_pickerFont, red);
+    QCOMPARE(options.m_pickerColor, 0x00C000);
 }
 
 void TestDialogs::cancelledPicksChangeNothing() {
@@ -489,14 +489,14 @@ void TestDialogs::cancelledPicksChangeNothing() {
     TMainFm &main = program->MainFm;
     const TFont font = main.FDisplayFont;
     const TColor color = main.FBackColor;
-    program->optionsFm().PickFont = [](const TFont &) { return std::nullopt; };
-    program->optionsFm().PickColor = [](TColor) { return std::nullopt; };
+    program->optionsFm().pickFont = [](const TFont &) { return std::nullopt; };
+    program->optionsFm().pickColor = [](TColor) { return std::nullopt; };
     main.Options1Click();
     program->optionsFm().BitBtn3Click();
     program->optionsFm().BitBtn4Click();
     QCOMPARE(main.FDisplayFont, font);
     QCOMPARE(main.FBackColor, color);
-    QCOMPARE(program->optionsFm().FPickerFont, font);
+    QCOMPARE(program->optionsFm().m_pickerFont, font);
 }
 
 void TestDialogs::optionsOkLaysOutThePicks() {
@@ -505,8 +505,8 @@ void TestDialogs::optionsOkLaysOutThePicks() {
     TOptionsFm &options = program->optionsFm();
     TFont large = main.FDisplayFont;
     large.SetHeight(-40);
-    options.PickFont = [&](const TFont &) { return large; };
-    options.PickColor = [](TColor) { return TColor(0x804000); };
+    options.pickFont = [&](const TFont &) { return large; };
+    options.pickColor = [](TColor) { return TColor(0x804000); };
     main.Options1Click();
     options.BitBtn3Click();
     options.BitBtn4Click();
@@ -533,7 +533,7 @@ void TestDialogs::confirmedDialogsSaveAtOnce() {
     QVERIFY(saved().contains("SetTime=00:01:30"));
 
     TOptionsFm &options = program->optionsFm();
-    options.PickColor = [](TColor) { return TColor(0x804000); };
+    options.pickColor = [](TColor) { return TColor(0x804000); };
     program->MainFm.Options1Click();
     options.BitBtn4Click();
     options.BitBtn1->click();
@@ -541,7 +541,7 @@ void TestDialogs::confirmedDialogsSaveAtOnce() {
 }
 
 void TestDialogs::fontPickerGivesBackWhatItWasGiven() {
-    TFontPicker picker;
+    FontPicker picker;
     TFont font(96);
     font.Name = QStringLiteral("No Such Face Here");
     font.SetHeight(-21);
@@ -550,27 +550,27 @@ void TestDialogs::fontPickerGivesBackWhatItWasGiven() {
     font.Color = 0x123456;
     for (const int charset : {134, 0, 57}) {
         font.Charset = charset;
-        picker.SetFont(font);
-        QCOMPARE(picker.PickedFont(), font);
+        picker.setCurrentFont(font);
+        QCOMPARE(picker.pickedFont(), font);
         QCOMPARE(picker.CharsetBox->currentText(), CharsetName(charset));
     }
 }
 
 void TestDialogs::fontPickerTakesTheControls() {
-    TFontPicker picker;
+    FontPicker picker;
     TFont font(96);
     font.Charset = 134;
-    picker.SetFont(font);
+    picker.setCurrentFont(font);
     picker.StyleBox->setCurrentIndex(3);
     picker.SizeBox->setEditText(QStringLiteral("20"));
     picker.StrikeOutBox->setChecked(true);
     picker.CharsetBox->addItem(CharsetName(136), 136);
     picker.CharsetBox->setCurrentIndex(picker.CharsetBox->count() - 1);
-    const TFont picked = picker.PickedFont();
+    const TFont picked = picker.pickedFont();
     QVERIFY(picked.Bold && picked.Italic && picked.StrikeOut && !picked.Underline);
     QCOMPARE(picked.Size(), 20);
     QCOMPARE(picked.Charset, 136);
-    QCOMPARE(picker.Font(), font); // nothing is taken before the user accepts
+    QCOMPARE(picker.currentFont(), font); // nothing is taken before the user accepts
     QCOMPARE(picker.Sample->text(),
              QFontDatabase::writingSystemSample(QFontDatabase::TraditionalChinese));
 }
@@ -598,8 +598,8 @@ void TestDialogs::aWholeTimeTypedOverTheSelectionSetsIt() {
     QFETCH(int, refused);
     const auto program = StartedProgram();
     program->MainFm.N1Click();
-    TTimePicker *picker = program->setTimeFm().DateTimePicker1;
-    QSignalSpy refusals(picker, &TTimePicker::typingRefused);
+    TimePicker *picker = program->setTimeFm().DateTimePicker1;
+    QSignalSpy refusals(picker, &TimePicker::typingRefused);
     QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
     for (const QString &piece : typed.split(QStringLiteral("\\b"))) {
         if (piece.data() != typed.data() && !typed.startsWith(piece))

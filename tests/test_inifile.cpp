@@ -347,7 +347,7 @@ void TestIniFile::writesNeverPushAFileOverTheCap() {
     bytes[7] = '2';
     QVERIFY(ReadBytes(Path()) == bytes);
     ini.WriteInteger("S", "k", 22);
-    QVERIFY_THROWS_EXCEPTION(TIniWriteError, ini.UpdateFile());
+    QVERIFY_THROWS_EXCEPTION(IniWriteError, ini.UpdateFile());
     QVERIFY(ReadBytes(Path()) == bytes);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"test.ini"});
 }
@@ -393,9 +393,9 @@ void TestIniFile::writeRefusesForgingText() {
     QFETCH(QString, value);
     const QByteArray before = "[S]\r\nk=1\r\n";
     WriteBytes(Path(), before);
-    QVERIFY_THROWS_EXCEPTION(TIniWriteError, TIniFile(Path()).WriteString(section, key, value));
+    QVERIFY_THROWS_EXCEPTION(IniWriteError, TIniFile(Path()).WriteString(section, key, value));
     QCOMPARE(ReadBytes(Path()), before);
-    QVERIFY_THROWS_EXCEPTION(TIniWriteError,
+    QVERIFY_THROWS_EXCEPTION(IniWriteError,
                              TIniFile(Path("new.ini")).WriteString(section, key, value));
     QVERIFY(!QFile::exists(Path("new.ini")));
 }
@@ -405,11 +405,11 @@ void TestIniFile::writeFailureLeavesFileAsItWas() {
     WriteBytes(Path("plain"), "[S]\n");
     TIniFile below(Path("plain/x.ini"));
     below.WriteString("S", "k", "v");
-    QVERIFY_THROWS_EXCEPTION(TIniWriteError, below.UpdateFile());
+    QVERIFY_THROWS_EXCEPTION(IniWriteError, below.UpdateFile());
     QCOMPARE(ReadBytes(Path("plain")), QByteArray("[S]\n"));
 
     QVERIFY(QDir(m_dir->path()).mkdir("folder"));
-    QVERIFY_THROWS_EXCEPTION(TIniWriteError, TIniFile(Path("folder")).WriteString("S", "k", "v"));
+    QVERIFY_THROWS_EXCEPTION(IniWriteError, TIniFile(Path("folder")).WriteString("S", "k", "v"));
     QVERIFY(QFileInfo(Path("folder")).isDir());
 
     // Too large to be a profile: reads as empty, and a write refuses rather than drops it.
@@ -417,7 +417,7 @@ void TestIniFile::writeFailureLeavesFileAsItWas() {
     WriteBytes(Path(), huge);
     TIniFile ini(Path());
     QCOMPARE(ini.ReadString("S", "k", "d"), QString("d"));
-    QVERIFY_THROWS_EXCEPTION(TIniWriteError, ini.WriteString("S", "k", "2"));
+    QVERIFY_THROWS_EXCEPTION(IniWriteError, ini.WriteString("S", "k", "2"));
     QVERIFY(ReadBytes(Path()) == huge);
 }
 
@@ -484,7 +484,7 @@ void TestIniFile::writeIntoReadOnlyFolder() {
     if (!canCreate) {
         TIniFile ini(path);
         ini.WriteString("S", "k", "2");
-        QVERIFY_THROWS_EXCEPTION(TIniWriteError, ini.UpdateFile());
+        QVERIFY_THROWS_EXCEPTION(IniWriteError, ini.UpdateFile());
         QCOMPARE(ReadBytes(path), QByteArray("[S]\nk=1\n"));
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -555,7 +555,7 @@ void TestIniFile::pipeInPlaceOfTheFile() {
     const QString pipe = Path(QStringLiteral("pipe.ini"));
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     QCOMPARE(TIniFile(pipe).ReadString("S", "k", "d"), QString("d"));
-    QVERIFY_THROWS_EXCEPTION(TIniWriteError, TIniFile(pipe).WriteString("S", "k", "v"));
+    QVERIFY_THROWS_EXCEPTION(IniWriteError, TIniFile(pipe).WriteString("S", "k", "v"));
 }
 #endif
 

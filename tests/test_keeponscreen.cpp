@@ -94,7 +94,7 @@ void TestKeepOnScreen::aPanelIsCoveredOnlyByAWindowAlreadyThere_data() {
 }
 
 void TestKeepOnScreen::aWindowTallerThanTheFreeAreaStillEndsWhole() {
-    const TMonitor panelled{QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 770)};
+    const Monitor panelled{QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 770)};
     QCOMPARE(KeepOnMonitors(QPoint(100, 50), QSize(400, 780), {panelled}), QPoint(100, 20));
 }
 
@@ -102,7 +102,7 @@ void TestKeepOnScreen::aPanelIsCoveredOnlyByAWindowAlreadyThere() {
     QFETCH(QPoint, topLeft);
     QFETCH(QPoint, expected);
     const QRect a(0, 0, 1280, 800);
-    QCOMPARE(KeepOnMonitors(topLeft, QSize(116, 40), {TMonitor{a, QRect(0, 0, 1280, 770)}}),
+    QCOMPARE(KeepOnMonitors(topLeft, QSize(116, 40), {Monitor{a, QRect(0, 0, 1280, 770)}}),
              expected);
 }
 
@@ -110,9 +110,9 @@ void TestKeepOnScreen::endsWholeOnTheNearestMonitor() {
     QFETCH(QPoint, topLeft);
     QFETCH(QList<QRect>, monitors);
     QFETCH(QPoint, expected);
-    QList<TMonitor> free; // no panels
+    QList<Monitor> free; // no panels
     for (const QRect &monitor : monitors)
-        free.append(TMonitor{monitor, monitor});
+        free.append(Monitor{monitor, monitor});
     QCOMPARE(KeepOnMonitors(topLeft, QSize(116, 40), free), expected);
 }
 

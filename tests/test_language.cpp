@@ -14,7 +14,7 @@
 namespace {
 
 // Menu items as the main window hands them over: a separator and two items.
-const QList<TMenuCaptionKey> Menu = {{"N2", nullptr}, {"N3", "&Restart"}, {"N16", "&Exit"}};
+const QList<MenuCaptionKey> Menu = {{"N2", nullptr}, {"N3", "&Restart"}, {"N16", "&Exit"}};
 
 // The default file as the program carries it.
 QByteArray EmbeddedBytes() {
@@ -82,8 +82,8 @@ const char *const EnglishLines[] = {
     "Msg2 = 'Timeout. '",
 };
 
-QString TextOf(const QList<TCaption> &captions, const QString &key) {
-    for (const TCaption &caption : captions)
+QString TextOf(const QList<Caption> &captions, const QString &key) {
+    for (const Caption &caption : captions)
         if (caption.Key == key)
             return caption.Text;
     return QStringLiteral("<missing>");
@@ -173,9 +173,9 @@ void TestLanguage::fullDiskLeavesNoFile() {
 #ifdef Q_OS_UNIX
     QFETCH(int, room);
     {
-        const TFileSizeLimit limit(rlim_t(room) + 0);
+        const FileSizeLimit limit(rlim_t(room) + 0);
         QVERIFY(limit.IsActive());
-        QVERIFY_THROWS_EXCEPTION(TLanguageFileError, EnsureLanguageFile(Path()));
+        QVERIFY_THROWS_EXCEPTION(LanguageFileError, EnsureLanguageFile(Path()));
     }
     QVERIFY(QDir(m_dir->path())
                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
@@ -193,7 +193,7 @@ void TestLanguage::unwritableFolderRaises() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QVERIFY_THROWS_EXCEPTION(
-        TLanguageFileError,
+        LanguageFileError,
         EnsureLanguageFile(blocker.fileName() + QStringLiteral("/language.ini")));
     // The copy inside the program still serves the texts.
     QCOMPARE(TextOf(ReadCaptions(EmbeddedLanguagePath(), QStringLiteral("简体中文"), Menu),
@@ -238,11 +238,11 @@ void TestLanguage::separatorsStayWhateverTheFileSays() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[English]\r\nMainFm.N2.Caption = 'Look at me'\r\nMainFm.N3.Caption = 'Again'\r\n");
     file.close();
-    const QList<TCaption> captions = ReadCaptions(Path(), QStringLiteral("English"), Menu);
+    const QList<Caption> captions = ReadCaptions(Path(), QStringLiteral("English"), Menu);
     QCOMPARE(captions.size(), 15 + Menu.size()); // the titles, the dialogs, the messages, the menu,
                                                  // the time field's hint
     int separators = 0;
-    for (const TCaption &caption : captions) {
+    for (const Caption &caption : captions) {
         if (caption.IsSeparator) {
             ++separators;
             QCOMPARE(caption.Text, QStringLiteral("-"));
@@ -262,7 +262,7 @@ void TestLanguage::everyCaptionIsCut() {
                             "OptionsFm.Label1.Caption", "OptionsFm.BitBtn1.Caption", "Msg2"})
         file.write(QByteArray(key) + "=" + huge + "\r\n");
     file.close();
-    for (const TCaption &caption : ReadCaptions(Path(), QStringLiteral("L"), Menu))
+    for (const Caption &caption : ReadCaptions(Path(), QStringLiteral("L"), Menu))
         QVERIFY2(caption.Text.size() <= CaptionLimit, qPrintable(caption.Key));
     QCOMPARE(TextOf(ReadCaptions(Path(), QStringLiteral("L"), Menu), QStringLiteral("Title")),
              QString(CaptionLimit, u'x'));

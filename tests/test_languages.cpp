@@ -131,10 +131,10 @@ void TestLanguages::qtsOwnWordsFollowTheInterfaceLanguage() {
     const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!QFile::exists(translations + QStringLiteral("/qtbase_zh_CN.qm")))
         QSKIP("Qt's translations are not installed here (qt6-translations-l10n)");
-    TFontPicker picker;
+    FontPicker picker;
     TFont chinese;
     chinese.Charset = 134;
-    picker.SetFont(chinese);
+    picker.setCurrentFont(chinese);
     QColorDialog colors;
     QCOMPARE(picker.windowTitle(), QString::fromUtf8("选择字体"));
     QCOMPARE(colors.windowTitle(), QString::fromUtf8("选择颜色"));

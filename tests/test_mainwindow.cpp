@@ -8,6 +8,7 @@
 #include "app/TimeUpAlert.h"
 #include "app/TrayBalloon.h"
 #include "app/TrayIcon.h"
+#include "app/WindowPlacement.h"
 #include "language/LanguageFile.h"
 #include "settings/Gb18030.h"
 
@@ -42,19 +43,19 @@ QString ProfileFolder() {
 }
 
 // The main window with a tray the test switches on and off; the offscreen platform has none.
-class TTrayMainFm : public TMainFm {
+class TrayMainFm : public TMainFm {
 public:
     using TMainFm::TMainFm;
-    bool HasTray = true;
+    bool hasTray = true;
 
 protected:
-    bool TrayAvailable() const override { return HasTray; }
+    bool trayAvailable() const override { return hasTray; }
 };
 
 // A window that never writes its settings, opens at SavedPosition and counts down `seconds`.
 // The show sequence has not run yet: set what it should see, then show().
-std::unique_ptr<TTrayMainFm> NewWindow(long long seconds) {
-    auto window = std::make_unique<TTrayMainFm>(ProfileFolder());
+std::unique_ptr<TrayMainFm> NewWindow(long long seconds) {
+    auto window = std::make_unique<TrayMainFm>(ProfileFolder());
     window->FConfigPath.clear();
     window->FSavedLeft = SavedPosition.x();
     window->FSavedTop = SavedPosition.y();
@@ -65,7 +66,7 @@ std::unique_ptr<TTrayMainFm> NewWindow(long long seconds) {
 
 // A window after its show sequence. The language texts are applied by that sequence, so the
 // messages and the title are set after it.
-std::unique_ptr<TTrayMainFm> ShownWindow(long long seconds) {
+std::unique_ptr<TrayMainFm> ShownWindow(long long seconds) {
     auto window = NewWindow(seconds);
     window->show();
     window->FMsg1 = QStringLiteral("倒计时还剩：");
@@ -91,7 +92,7 @@ void StartDragging(TMainFm &window, QEvent::Type press = QEvent::MouseButtonPres
 void DragTo(TMainFm &window, QPoint to) {
     StartDragging(window);
     window.move(to);
-    QTRY_COMPARE(window.ChosenPosition(), to);
+    QTRY_COMPARE(window.placement().chosenPosition(), to);
 }
 
 void Tick(TMainFm &window, int times = 1) {
@@ -223,12 +224,12 @@ void TestMainWindow::menuTextsComeFromTheLanguageFile() {
         QVERIFY(separator->isSeparator());
 
     w->ApplyLanguage(QStringLiteral("not in the file"));
-    const QList<TCaption> english =
-        ReadCaptions(EmbeddedLanguagePath(), QStringLiteral("English"), TMainFm::MenuCaptionKeys());
+    const QList<Caption> english =
+        ReadCaptions(EmbeddedLanguagePath(), QStringLiteral("English"), TMainFm::menuCaptionKeys());
     for (const QAction *action : w->PopupMenu1->actions()) {
         const QString key = QStringLiteral("MainFm.%1.Caption").arg(action->objectName());
         const auto shipped = std::find_if(english.begin(), english.end(),
-                                          [&key](const TCaption &c) { return c.Key == key; });
+                                          [&key](const Caption &c) { return c.Key == key; });
         QVERIFY2(shipped != english.end(), qPrintable(key));
         QCOMPARE(action->isSeparator() ? QStringLiteral("-") : action->text(), shipped->Text);
     }
@@ -290,12 +291,12 @@ void TestMainWindow::theNoticesActionsRestartAndShow() {
     const auto w = ShownWindow(10);
     Tick(*w, 3);
     w->N4Click();
-    emit w->Alert1->restartChosen();
+    emit w->alert().restartChosen();
     QVERIFY(w->Timer1->isActive());
     QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(10));
     w->N13Click();
     QVERIFY(!w->isVisible());
-    emit w->Alert1->showChosen();
+    emit w->alert().showChosen();
     QVERIFY(w->isVisible());
 }
 
@@ -365,7 +366,7 @@ void TestMainWindow::initTestCase() {
 
 void TestMainWindow::oneBalloonPerTimeUp() {
     const auto w = ShownWindow(2);
-    QSignalSpy balloons(w->Alert1, &TimeUpAlert::alertRaised);
+    QSignalSpy balloons(&w->alert(), &TimeUpAlert::alertRaised);
     Tick(*w, 2);
     QCOMPARE(balloons.count(), 0);
     Tick(*w, 5);
@@ -402,7 +403,7 @@ void TestMainWindow::balloonIsBuiltSecondsBeforeItsAlert() {
 
 void TestMainWindow::noTimeAtAllGivesOneBalloonOverRestarts() {
     const auto w = ShownWindow(0);
-    QSignalSpy balloons(w->Alert1, &TimeUpAlert::alertRaised);
+    QSignalSpy balloons(&w->alert(), &TimeUpAlert::alertRaised);
     Tick(*w);
     QCOMPARE(balloons.count(), 1);
     for (int restart = 0; restart < 2; ++restart) {
@@ -493,7 +494,7 @@ void TestMainWindow::showPlacesTheWindowAtTheSavedPosition() {
         expected.setY(screen.height() - w->height());
     QCOMPARE(w->pos(), expected);
     QCOMPARE(QPoint(w->FSavedLeft, w->FSavedTop), expected);
-    QCOMPARE(w->ChosenPosition(), expected); // what a save then writes
+    QCOMPARE(w->placement().chosenPosition(), expected); // what a save then writes
 }
 
 void TestMainWindow::showWhileVisibleKeepsTheCountAndPosition() {
@@ -523,20 +524,20 @@ void TestMainWindow::hiddenWindowKeepsCounting() {
 void TestMainWindow::theAlertAsksTheWindowForTheTray() {
     const auto w = ShownWindow(10);
     for (const bool tray : {true, false}) {
-        w->HasTray = tray;
-        QCOMPARE(w->Alert1->trayAvailable(), tray);
+        w->hasTray = tray;
+        QCOMPARE(w->alert().trayAvailable(), tray);
     }
 }
 
 void TestMainWindow::hideNeedsATray() {
     const auto w = ShownWindow(10);
-    w->HasTray = false;
+    w->hasTray = false;
     emit w->PopupMenu1->aboutToShow();
     QVERIFY(!w->N13->isEnabled());
     w->N13Click();
     QVERIFY(w->isVisible());
 
-    w->HasTray = true; // a tray appeared
+    w->hasTray = true; // a tray appeared
     emit w->PopupMenu1->aboutToShow();
     QVERIFY(w->N13->isEnabled());
     w->N13Click();
@@ -550,7 +551,7 @@ void TestMainWindow::hiddenWindowReturnsWhenTheTrayGoes() {
     Tick(*w, 3);
     w->N13Click();
     QVERIFY(!w->isVisible());
-    w->HasTray = false;
+    w->hasTray = false;
     Tick(*w); // looked for at every tick while hidden
     QVERIFY(w->isVisible());
     QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(6));
@@ -565,7 +566,7 @@ void TestMainWindow::aSuspendCountsAsTimeGoneBy() {
     qint64 now = 0;
     const auto slept = [&now](qint64 seconds) { now += seconds * 1'000'000'000; };
     const auto w = ShownWindow(600);
-    QSignalSpy balloons(w->Alert1, &TimeUpAlert::alertRaised);
+    QSignalSpy balloons(&w->alert(), &TimeUpAlert::alertRaised);
     w->Timer1->useClock([&now] { return now; });
     w->N3Click(); // restarted on this clock
     slept(300);
@@ -655,8 +656,8 @@ void TestMainWindow::twoCopiesKeepEachOthersChanges() {
     QVERIFY(seed.open(QIODevice::WriteOnly));
     seed.write("[Position]\r\nTop=50\r\nLeft=100\r\n[Language]\r\nSelect=English\r\n");
     seed.close();
-    const auto first = std::make_unique<TTrayMainFm>(folder.path());
-    const auto second = std::make_unique<TTrayMainFm>(folder.path());
+    const auto first = std::make_unique<TrayMainFm>(folder.path());
+    const auto second = std::make_unique<TrayMainFm>(folder.path());
     first->show();
     second->show();
     DragTo(*first, QPoint(300, 200)); // its end saves
@@ -704,15 +705,15 @@ void TestMainWindow::keepOnScreenNowPullsTheWindowOntoItsScreen() {
     const QSize screen = PrimaryScreenSize();
 
     w->move(-50, -20);
-    w->KeepOnScreenNow();
+    w->placement().keepOnScreen();
     QCOMPARE(w->pos(), QPoint(0, 0));
 
     w->move(screen.width() - 10, screen.height() - 10);
-    w->KeepOnScreenNow();
+    w->placement().keepOnScreen();
     QCOMPARE(w->pos(), QPoint(screen.width() - w->width(), screen.height() - w->height()));
 
     w->move(30, 40);
-    w->KeepOnScreenNow();
+    w->placement().keepOnScreen();
     QCOMPARE(w->pos(), QPoint(30, 40));
 }
 
@@ -724,7 +725,7 @@ void TestMainWindow::dragEndsOnScreenWhenTheReleaseNeverComes() {
     w->FConfigPath = folder.filePath(QStringLiteral("config.ini"));
     StartDragging(*w);
     w->move(-40, -30); // where the window manager dropped it; no release follows
-    QTRY_COMPARE(w->ChosenPosition(), QPoint(0, 0));
+    QTRY_COMPARE(w->placement().chosenPosition(), QPoint(0, 0));
     QCOMPARE(w->pos(), QPoint(0, 0));
     QFile file(w->FConfigPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -747,7 +748,7 @@ void TestMainWindow::aPressThatComesAsADoubleClickStillActs() {
 
     StartDragging(*w, QEvent::MouseButtonDblClick);
     w->move(-40, -30); // dragged past the corner
-    QTRY_COMPARE(w->ChosenPosition(), QPoint(0, 0));
+    QTRY_COMPARE(w->placement().chosenPosition(), QPoint(0, 0));
 }
 
 void TestMainWindow::theKeyboardOpensTheMenuAtTheWindow_data() {

@@ -48,8 +48,8 @@ QString ServiceFault() {
 }
 
 // What the window hands the alert: its texts and the captions of its two actions.
-TNotice Notice(const QString &title, const QString &text) {
-    TNotice notice;
+Notice MadeNotice(const QString &title, const QString &text) {
+    Notice notice;
     notice.Title = title;
     notice.Text = text;
     notice.Seconds = 10;
@@ -96,7 +96,7 @@ void TestNotification::bodyHasNoBlankLinesAtItsEnds() {
 }
 
 void TestNotification::notifyArgumentsAskForANoticeThatStays() {
-    TNotice notice = Notice(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"));
+    Notice notice = MadeNotice(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r"));
     notice.AppName = QStringLiteral("countdown-timer");
     notice.ReplacesId = 7;
     notice.Body = NoticeBody(notice.Text);
@@ -157,7 +157,7 @@ void TestNotification::systemShowsTheNoticeWhereTheTrayHasOne() {
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
     TimeUpAlert alert(&tray, &QSystemTrayIcon::isSystemTrayAvailable);
-    alert.prepare(Notice(QStringLiteral("T"), QStringLiteral("\rx\r\r")));
+    alert.prepare(MadeNotice(QStringLiteral("T"), QStringLiteral("\rx\r\r")));
     QSignalSpy alerts(&alert, &TimeUpAlert::alertRaised);
     QCOMPARE(alert.raiseAlert(), TimeUpAlert::Route::None);
     tray.show();
@@ -175,7 +175,7 @@ void TestNotification::noServiceFallsBackToTheBalloon() {
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
     TimeUpAlert alert(&tray, &QSystemTrayIcon::isSystemTrayAvailable);
-    alert.prepare(Notice(QStringLiteral("T"), QStringLiteral("\rx\r\r")));
+    alert.prepare(MadeNotice(QStringLiteral("T"), QStringLiteral("\rx\r\r")));
     QSignalSpy alerts(&alert, &TimeUpAlert::alertRaised);
     // Before the tray icon exists there is nothing to show a balloon at.
     QCOMPARE(alert.raiseAlert(), TimeUpAlert::Route::None);
@@ -196,7 +196,7 @@ void TestNotification::noServiceFallsBackToTheBalloon() {
     QCOMPARE(alerts.at(1).at(1).toString(), QStringLiteral("\rx\r\r"));
 
     // Another alert replaces the text of the balloon on screen; a click closes it.
-    alert.prepare(Notice(QStringLiteral("T"), QStringLiteral("y\r")));
+    alert.prepare(MadeNotice(QStringLiteral("T"), QStringLiteral("y\r")));
     QCOMPARE(alert.raiseAlert(), TimeUpAlert::Route::Balloon);
     QCOMPARE(Balloons(), QList<TrayBalloon *>({balloon}));
     QCOMPARE(Texts(balloon), QStringList({QStringLiteral("T"), QStringLiteral("y")}));
@@ -212,7 +212,7 @@ void TestNotification::aFailedNotificationFallsBackToTheBalloon() {
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
     TimeUpAlert alert(&tray, &QSystemTrayIcon::isSystemTrayAvailable);
-    alert.prepare(Notice(QStringLiteral("T"), QStringLiteral("\rx\r\r")));
+    alert.prepare(MadeNotice(QStringLiteral("T"), QStringLiteral("\rx\r\r")));
     tray.show();
     QTRY_VERIFY_WITH_TIMEOUT(alert.notification().running(), 10000);
     QSignalSpy fellBack(&alert, &TimeUpAlert::fellBackToBalloon);
@@ -255,7 +255,7 @@ void TestNotification::serviceGetsTheAlertAndEachReplacesTheLast() {
     QMenu menu;
     TrayIcon tray(QIcon(), &menu);
     TimeUpAlert alert(&tray, &QSystemTrayIcon::isSystemTrayAvailable);
-    alert.prepare(Notice(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r")));
+    alert.prepare(MadeNotice(QStringLiteral("倒计时器"), QStringLiteral("\r时间到了！\r\r")));
     tray.show();
     QTRY_VERIFY_WITH_TIMEOUT(alert.notification().running(), 10000);
     QSignalSpy delivered(&alert.notification(), &DesktopNotification::delivered);

@@ -77,7 +77,7 @@ void TestSectionLocale::tellsRightToLeftTexts_data() {
 void TestSectionLocale::tellsRightToLeftTexts() {
     QFETCH(QStringList, texts);
     QFETCH(bool, rightToLeft);
-    QList<TCaption> captions;
+    QList<Caption> captions;
     for (const QString &text : texts)
         captions.append({QStringLiteral("Key"), text});
     captions.append({QStringLiteral("MainFm.N2.Caption"), QStringLiteral("-"), true});

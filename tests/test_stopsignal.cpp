@@ -11,13 +11,13 @@
 namespace {
 
 // The program as the entry point runs it, with the profile files in a folder of its own.
-struct TProgram {
+struct TestProgram {
     QTemporaryDir Folder;
     Program Wiring{Folder.path()};
 };
 
-std::unique_ptr<TProgram> StartedProgram() {
-    auto program = std::make_unique<TProgram>();
+std::unique_ptr<TestProgram> StartedProgram() {
+    auto program = std::make_unique<TestProgram>();
     program->Wiring.start();
     return program;
 }

@@ -20,9 +20,9 @@ private slots:
 // Each line on its own: strictly valid UTF-8 is UTF-8, anything else GB18030.
 void TestTextEncoding::lineEncoding_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<TTextEncoding>("expected");
-    const auto utf8 = TTextEncoding::Utf8;
-    const auto gb = TTextEncoding::Gb18030;
+    QTest::addColumn<TextEncoding>("expected");
+    const auto utf8 = TextEncoding::Utf8;
+    const auto gb = TextEncoding::Gb18030;
     QTest::newRow("empty") << QByteArray() << utf8;
     QTest::newRow("ASCII") << QByteArray("k=v") << utf8;
     QTest::newRow("2, 3 and 4 bytes") << QByteArray("\xC3\xA4\xE4\xB8\xAD\xF0\x9F\x98\x80") << utf8;
@@ -44,7 +44,7 @@ void TestTextEncoding::lineEncoding_data() {
 
 void TestTextEncoding::lineEncoding() {
     QFETCH(QByteArray, bytes);
-    QFETCH(TTextEncoding, expected);
+    QFETCH(TextEncoding, expected);
     QCOMPARE(LineEncodingOf(bytes), expected);
     // The same verdict as Qt's own strict decoder.
     QStringDecoder strict(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
@@ -54,18 +54,18 @@ void TestTextEncoding::lineEncoding() {
 
 void TestTextEncoding::byteOrderMark_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<TByteOrderMark>("expected");
-    QTest::newRow("none") << QByteArray("[S]") << TByteOrderMark::None;
-    QTest::newRow("empty") << QByteArray() << TByteOrderMark::None;
-    QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF[S]") << TByteOrderMark::Utf8;
-    QTest::newRow("UTF-8 cut off") << QByteArray("\xEF\xBB") << TByteOrderMark::None;
-    QTest::newRow("UTF-16LE") << QByteArray("\xFF\xFE[\0") << TByteOrderMark::Utf16Le;
-    QTest::newRow("UTF-16BE") << QByteArray("\xFE\xFF\0[") << TByteOrderMark::Utf16Be;
+    QTest::addColumn<ByteOrderMark>("expected");
+    QTest::newRow("none") << QByteArray("[S]") << ByteOrderMark::None;
+    QTest::newRow("empty") << QByteArray() << ByteOrderMark::None;
+    QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF[S]") << ByteOrderMark::Utf8;
+    QTest::newRow("UTF-8 cut off") << QByteArray("\xEF\xBB") << ByteOrderMark::None;
+    QTest::newRow("UTF-16LE") << QByteArray("\xFF\xFE[\0") << ByteOrderMark::Utf16Le;
+    QTest::newRow("UTF-16BE") << QByteArray("\xFE\xFF\0[") << ByteOrderMark::Utf16Be;
 }
 
 void TestTextEncoding::byteOrderMark() {
     QFETCH(QByteArray, bytes);
-    QFETCH(TByteOrderMark, expected);
+    QFETCH(ByteOrderMark, expected);
     QCOMPARE(ByteOrderMarkOf(bytes), expected);
     QVERIFY(bytes.startsWith(BytesOf(expected)));
 }
@@ -80,36 +80,36 @@ void TestTextEncoding::gbkRoundTripsByteForByte() {
         }
     }
     QCOMPARE(gbk.size(), 126 * 190 * 2);
-    const QString text = TProfileDecoder()(gbk, TTextEncoding::Gb18030);
+    const QString text = ProfileDecoder()(gbk, TextEncoding::Gb18030);
     QVERIFY(!text.contains(QChar::ReplacementCharacter));
-    QCOMPARE(EncodeProfileText(text, TTextEncoding::Gb18030), gbk);
+    QCOMPARE(EncodeProfileText(text, TextEncoding::Gb18030), gbk);
 }
 
 void TestTextEncoding::linesDecodeIndependently() {
-    TProfileDecoder decode;
-    (void)decode("\x81", TTextEncoding::Gb18030); // a lead byte cut off at the end of a line
-    QCOMPARE(decode("A", TTextEncoding::Gb18030), QString("A"));
-    (void)decode(QByteArray("[\0\xD8", 3), TTextEncoding::Utf16Le); // a surrogate cut off
-    QCOMPARE(decode(QByteArray("A\0", 2), TTextEncoding::Utf16Le), QString("A"));
-    QCOMPARE(decode("\xEF\xBB\xBFx", TTextEncoding::Utf8),
+    ProfileDecoder decode;
+    (void)decode("\x81", TextEncoding::Gb18030); // a lead byte cut off at the end of a line
+    QCOMPARE(decode("A", TextEncoding::Gb18030), QString("A"));
+    (void)decode(QByteArray("[\0\xD8", 3), TextEncoding::Utf16Le); // a surrogate cut off
+    QCOMPARE(decode(QByteArray("A\0", 2), TextEncoding::Utf16Le), QString("A"));
+    QCOMPARE(decode("\xEF\xBB\xBFx", TextEncoding::Utf8),
              QStringView(u"\uFEFFx").toString()); // a stray mark kept as text
-    QCOMPARE(decode(QByteArray("\xFE\xFF\0x", 4), TTextEncoding::Utf16Be),
+    QCOMPARE(decode(QByteArray("\xFE\xFF\0x", 4), TextEncoding::Utf16Be),
              QStringView(u"\uFEFFx").toString());
 }
 
 void TestTextEncoding::utf16RoundTripsWithoutAMark() {
     const QString text = QStringLiteral("Select=简体中文 😀");
-    for (const TTextEncoding encoding : {TTextEncoding::Utf16Le, TTextEncoding::Utf16Be}) {
+    for (const TextEncoding encoding : {TextEncoding::Utf16Le, TextEncoding::Utf16Be}) {
         const QByteArray bytes = EncodeProfileText(text, encoding);
         QCOMPARE(bytes.size(), text.size() * 2);
-        QCOMPARE(bytes.at(encoding == TTextEncoding::Utf16Le ? 0 : 1), 'S');
-        QCOMPARE(TProfileDecoder()(bytes, encoding), text);
+        QCOMPARE(bytes.at(encoding == TextEncoding::Utf16Le ? 0 : 1), 'S');
+        QCOMPARE(ProfileDecoder()(bytes, encoding), text);
     }
 }
 
 void TestTextEncoding::utf8NeverGetsABom() {
-    QCOMPARE(EncodeProfileText(u"[S]", TTextEncoding::Utf8), QByteArray("[S]"));
-    QCOMPARE(EncodeProfileText(QString::fromUtf8("\xE4\xB8\xAD"), TTextEncoding::Utf8),
+    QCOMPARE(EncodeProfileText(u"[S]", TextEncoding::Utf8), QByteArray("[S]"));
+    QCOMPARE(EncodeProfileText(QString::fromUtf8("\xE4\xB8\xAD"), TextEncoding::Utf8),
              QByteArray("\xE4\xB8\xAD"));
 }
 

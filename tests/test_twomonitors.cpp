@@ -2,6 +2,7 @@
 // Two monitors of different sizes side by side, their tops level (two-monitors.json): A 1280x800,
 // the primary, and B 1024x768 right of it, with a dead area below B that no monitor shows.
 #include "app/MainUt.h"
+#include "app/WindowPlacement.h"
 #include "dialogs/OptionsUt.h"
 #include "dialogs/SetTimeUt.h"
 #include "program/Program.h"
@@ -15,7 +16,7 @@ namespace {
 
 const QRect MonitorA(0, 0, 1280, 800), MonitorB(1280, 0, 1024, 768);
 
-struct TProgram {
+struct TestProgram {
     QTemporaryDir Folder;
     Program Wiring{Folder.path()};
     TMainFm &MainFm = Wiring.mainFm();
@@ -60,7 +61,7 @@ void TestTwoMonitors::savedPlaceOpensWholeOnTheNearestMonitor() {
     QFETCH(QPoint, saved);
     QFETCH(QRect, monitor);
     QFETCH(QPoint, expected);
-    TProgram program;
+    TestProgram program;
     TMainFm &window = program.MainFm;
     window.FSavedLeft = saved.x();
     window.FSavedTop = saved.y();
@@ -71,29 +72,29 @@ void TestTwoMonitors::savedPlaceOpensWholeOnTheNearestMonitor() {
         expected.setY(monitor.bottom() + 1 - window.height());
     QCOMPARE(window.pos(), expected);
     QVERIFY(monitor.contains(window.frameGeometry()));
-    QCOMPARE(window.ChosenPosition(), expected);
+    QCOMPARE(window.placement().chosenPosition(), expected);
 }
 
 void TestTwoMonitors::dropInTheDeadAreaLandsOnTheMonitorAbove() {
-    TProgram program;
+    TestProgram program;
     TMainFm &window = program.MainFm;
     window.show();
     window.move(1300, 790); // its centre below B, nearer B than A's far corner
-    window.KeepOnScreenNow();
+    window.placement().keepOnScreen();
     QCOMPARE(window.pos(), QPoint(1300, MonitorB.bottom() + 1 - window.height()));
 }
 
 // Digits made larger (Options) in a corner of the smaller monitor: the window grows, and stays
 // whole on that monitor.
 void TestTwoMonitors::largerDigitsKeepTheWindowWholeOnItsMonitor() {
-    TProgram program;
+    TestProgram program;
     TMainFm &window = program.MainFm;
     window.show();
     window.move(MonitorB.bottomRight() + QPoint(1, 1) - QPoint(window.width(), window.height()));
     window.FDisplayFont.SetSize(window.FDisplayFont.Size() * 3);
     window.ApplyDisplaySettings();
     QVERIFY(MonitorB.contains(window.frameGeometry()));
-    QCOMPARE(window.ChosenPosition(), window.pos());
+    QCOMPARE(window.placement().chosenPosition(), window.pos());
 }
 
 void TestTwoMonitors::dialogsOpenWholeOnTheTimersMonitorEveryTime_data() {
@@ -106,7 +107,7 @@ void TestTwoMonitors::dialogsOpenWholeOnTheTimersMonitorEveryTime_data() {
 // timer's monitor each time, never left behind on the monitor the timer left.
 void TestTwoMonitors::dialogsOpenWholeOnTheTimersMonitorEveryTime() {
     QFETCH(bool, options);
-    TProgram program;
+    TestProgram program;
     TMainFm &window = program.MainFm;
     window.show();
     const QSize size = window.size();

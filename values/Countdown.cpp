@@ -22,8 +22,8 @@ void TCountdown::Skip(long long seconds) {
     FRemaining = OnAnchorDay(left > seconds ? left - seconds : 0);
 }
 
-TTickResult TCountdown::Tick() {
-    TTickResult result;
+TickResult TCountdown::Tick() {
+    TickResult result;
     if (FRemaining > AnchorDay) {
         result.Text = FormatDigits(FRemaining);
         // Counted in whole seconds and converted back each time, so no rounding error adds up

@@ -6,7 +6,7 @@
 #include <QString>
 
 // What one tick asks the window to show.
-struct TTickResult {
+struct TickResult {
     QString Text;         // the digits text
     bool Inverse = false; // draw the digits in the inverse colour
     bool Notify = false;  // raise the time-up notification now
@@ -22,7 +22,7 @@ public:
     bool FBlinkPhase = true;  // phase of the blinking after time-up; never reset by Restart
 
     void Restart();
-    TTickResult Tick();
+    TickResult Tick();
     // Lets `seconds` pass without ticks of their own (the computer slept through them): the next
     // Tick shows the time then left, and brings the time-up alert if zero was passed meanwhile.
     void Skip(long long seconds);

@@ -24,16 +24,16 @@ bool WholeOn(QPoint topLeft, QSize size, const QRect &area) {
 } // namespace
 
 QPoint KeepOnScreen(const QRect &window, const QRect &screen) {
-    return KeepOnMonitors(window.topLeft(), window.size(), {TMonitor{screen, screen}});
+    return KeepOnMonitors(window.topLeft(), window.size(), {Monitor{screen, screen}});
 }
 
-QPoint KeepOnMonitors(QPoint topLeft, QSize size, const QList<TMonitor> &monitors) {
-    for (const TMonitor &monitor : monitors)
+QPoint KeepOnMonitors(QPoint topLeft, QSize size, const QList<Monitor> &monitors) {
+    for (const Monitor &monitor : monitors)
         if (WholeOn(topLeft, size, monitor.Area))
             return topLeft;
     QPoint best = topLeft;
     double shortest = INFINITY;
-    for (const TMonitor &each : monitors) {
+    for (const Monitor &each : monitors) {
         // A window too large for the free area goes on the whole monitor: whole beats clear.
         const bool fitsFree =
             size.width() <= each.FreeArea.width() && size.height() <= each.FreeArea.height();

@@ -11,7 +11,7 @@
 QPoint KeepOnScreen(const QRect &window, const QRect &screen);
 
 // A monitor: all of it, and the part of it free of the desktop's panels.
-struct TMonitor {
+struct Monitor {
     QRect Area;
     QRect FreeArea;
 };
@@ -22,7 +22,7 @@ struct TMonitor {
 // KeepOnScreen pushes, into the free area it reaches by the shortest move (the whole monitor, for
 // a window larger than the free area); on a tie, the monitor listed first. Any integers are taken
 // (a hand-edited position); with no monitor it stays.
-QPoint KeepOnMonitors(QPoint topLeft, QSize size, const QList<TMonitor> &monitors);
+QPoint KeepOnMonitors(QPoint topLeft, QSize size, const QList<Monitor> &monitors);
 
 // The square of how far `point` is from the nearest pixel of `area` (0 inside it), without
 // overflow for any integers: the nearest of several screens is the one with the smallest.

@@ -22,11 +22,11 @@ constexpr int LateAnswerMs = 60000;
 
 // The notice's own picture ("image-data", iiibiiay): a copy run from a build folder or an unpacked
 // archive has no icon installed for the desktop entry to name.
-struct TImageData {
+struct ImageData {
     QImage Image; // RGBA, 8 bits a channel
 };
 
-QDBusArgument &operator<<(QDBusArgument &argument, const TImageData &picture) {
+QDBusArgument &operator<<(QDBusArgument &argument, const ImageData &picture) {
     const QImage &image = picture.Image;
     argument.beginStructure();
     argument << image.width() << image.height() << int(image.bytesPerLine()) << true << 8 << 4
@@ -35,21 +35,21 @@ QDBusArgument &operator<<(QDBusArgument &argument, const TImageData &picture) {
     return argument;
 }
 
-const QDBusArgument &operator>>(const QDBusArgument &argument, TImageData &) {
+const QDBusArgument &operator>>(const QDBusArgument &argument, ImageData &) {
     return argument; // only ever sent
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(TImageData)
+Q_DECLARE_METATYPE(ImageData)
 
 namespace {
 
 QVariant NoticePicture() {
     static const QVariant picture = [] {
-        qDBusRegisterMetaType<TImageData>();
+        qDBusRegisterMetaType<ImageData>();
         const QImage image = ProgramImage(48).convertToFormat(QImage::Format_RGBA8888);
-        return image.isNull() ? QVariant() : QVariant::fromValue(TImageData{image});
+        return image.isNull() ? QVariant() : QVariant::fromValue(ImageData{image});
     }();
     return picture;
 }
