@@ -13,28 +13,6 @@ class QWidget;
 // The few things the desktops do differently, answered in one place.
 namespace Platform {
 
-// Before the application object exists: on a Wayland session run through XWayland, since
-// Wayland lets no program place its window or keep it above the others.
-void PreferPlaceableWindows();
-
-// Before the application object exists: a session bus that does not answer the whole way (the
-// login, Hello and one call: its daemon stopped or swamped, or a proxy that goes silent part-way)
-// is left out for this run, after half a second, so that nothing the first show sets up on it
-// (accessibility, the tray, notifications) waits a minute for it. On a bus that answers, three
-// round trips.
-void AvoidAHungSessionBus();
-
-// Before the application object exists: a write to a connection whose other end has gone (the X
-// server ended while the program was painting) fails with an error the program handles, the
-// settings kept, instead of ending it at once by SIGPIPE.
-void SurviveALostConnection();
-
-// Before the application object exists: on X11, windows are sent over the socket instead of
-// through shared memory. Qt waits for the server (a round trip, two more wake-ups) before each
-// paint into a shared image; for a window this small the pixels cost nothing to send. A user's
-// own QT_XCB_NO_MITSHM is kept.
-void AvoidRoundTripsPerPaint();
-
 // Keeps `window` out of the taskbar from now on. Qt's Tool flag does it on Windows and macOS;
 // X11 window managers forget the state whenever a window is hidden, so on X11 it is set again
 // at every show: on the window before it is mapped, and once more when it is on screen.
@@ -89,26 +67,10 @@ QString FaceDrawnFor(const QString &family);
 // real time across a suspend (CLOCK_BOOTTIME on Linux, the tick count on Windows).
 qint64 SinceBootNs();
 
-// Hands the heap pages that start-up used and freed back to the system (glibc keeps them for
-// reuse otherwise), about half a megabyte for a program that then runs for hours.
-void ReturnFreedMemory();
-
 // Whether the tray icon shows the time-up notice itself, as the system's own notification
 // (Windows). Elsewhere the program asks the desktop's notification service, or draws a balloon of
 // its own, which it can prepare ahead so that the notice is on time.
 bool TrayShowsNotices();
-
-// Calls `handler` on the event loop when the program is told to end from outside (SIGTERM,
-// SIGINT, SIGHUP on Unix), never inside the signal handler itself, for as long as `receiver`
-// lives. Windows tells a program of the session's end through its windows, which Qt turns into
-// commitDataRequest: nothing to add there.
-void OnTerminationRequest(QObject *receiver, std::function<void()> handler);
-
-// When the event loop does not take a stop signal within 0.3 s (its thread held in a call that
-// waits for a bus that hangs in mid-use, or anything else), `save` runs on a thread of its own
-// and the process ends with status 0. `save` must be safe to run from any thread. Nothing on
-// Windows, where no such signal comes.
-void OnTerminationWhileStuck(std::function<void()> save);
 
 // When another program destroys the window (xdotool windowclose on X11), `handler` runs on the GUI
 // thread. Nothing where no other program can (Windows, Wayland).

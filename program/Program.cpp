@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "program/Program.h"
+#include "program/Process.h"
 
 #include "app/AppTitle.h"
 #include "app/MainUt.h"
@@ -48,7 +49,7 @@ Program::Program(const QString &profileFolder)
         m_mainFm->TrayIcon1->show();
         WarnWhenChineseCannotBeShown(ShownTexts(*m_mainFm));
         // By then the tray and the notification service have answered and start-up is over.
-        QTimer::singleShot(StartUpSettles, this, &Platform::ReturnFreedMemory);
+        QTimer::singleShot(StartUpSettles, this, &Process::ReturnFreedMemory);
     });
     connect(&mainFm, &TMainFm::setTimeRequested, this, [this] { showDialog(&setTimeFm()); });
     connect(&mainFm, &TMainFm::optionsRequested, this, [this] { showDialog(&optionsFm()); });
@@ -61,11 +62,11 @@ Program::Program(const QString &profileFolder)
     // A time-up notice of a timer that has ended would only be stale.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             [this] { m_mainFm->alert().withdrawAtTheEnd(); });
-    Platform::OnTerminationRequest(this, [save] {
+    Process::OnTerminationRequest(this, [save] {
         save();
         QCoreApplication::quit();
     });
-    Platform::OnTerminationWhileStuck([this] { m_mainFm->saveFromAnyThread(); });
+    Process::OnTerminationWhileStuck([this] { m_mainFm->saveFromAnyThread(); });
     // A window destroyed by another program is closed the hardest way: it ends the program, as
     // closing it does (and xkill, which cuts the whole connection).
     Platform::OnDestroyedFromOutside(&mainFm, [save] {

@@ -4,6 +4,7 @@
 #include "app/Platform.h"
 #include "program/CommandLine.h"
 #include "program/DisplayFailure.h"
+#include "program/Process.h"
 #include "program/Program.h"
 #include "program/SingleInstance.h"
 #include "values/ProgramNames.h"
@@ -15,10 +16,10 @@
 int main(int argc, char *argv[]) {
     if (const auto exitCode = AnswerCommandLine(argc, argv))
         return *exitCode;
-    Platform::SurviveALostConnection();
-    Platform::PreferPlaceableWindows();
-    Platform::AvoidRoundTripsPerPaint();
-    Platform::AvoidAHungSessionBus();
+    Process::SurviveALostConnection();
+    Process::PreferPlaceableWindows();
+    Process::AvoidRoundTripsPerPaint();
+    Process::AvoidAHungSessionBus();
     std::optional<DisplayFailureGuard> displayGuard(std::in_place);
     QApplication application(argc, argv);
     displayGuard.reset();

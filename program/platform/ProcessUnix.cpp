@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the program sets up in its process on Linux and other Unix systems: the display it starts
-// on, the clock that counts sleep, memory handed back, and stop signals (the session bus is
-// UnixSessionBus.cpp's).
-#include "app/Platform.h"
+// on, memory handed back, and stop signals (the session bus is SessionBusUnix.cpp's).
+#include "program/Process.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -11,7 +10,6 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -21,7 +19,7 @@
 #include <malloc.h>
 #endif
 
-namespace Platform {
+namespace Process {
 
 void SurviveALostConnection() {
     std::signal(SIGPIPE, SIG_IGN);
@@ -36,15 +34,6 @@ void PreferPlaceableWindows() {
 void AvoidRoundTripsPerPaint() {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
-}
-
-qint64 SinceBootNs() {
-#ifdef CLOCK_BOOTTIME
-    timespec now{};
-    if (clock_gettime(CLOCK_BOOTTIME, &now) == 0)
-        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-#endif
-    return QDeadlineTimer::current().deadlineNSecs(); // the monotonic clock
 }
 
 void ReturnFreedMemory() {
@@ -140,4 +129,4 @@ void OnTerminationWhileStuck(std::function<void()> save) {
     std::thread(WatchStops).detach(); // for the life of the process
 }
 
-} // namespace Platform
+} // namespace Process

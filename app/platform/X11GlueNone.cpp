@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Where there is no X server to ask (macOS): every answer is Qt's.
-#include "app/platform/X11Windows.h"
+#include "app/platform/X11Glue.h"
 
-namespace X11Windows {
+namespace X11Glue {
 
 void KeepOffTaskbar(QWidget *) {}
 
@@ -30,4 +30,4 @@ std::optional<QRect> Frame(const QWidget *) {
 
 void OnDestroyedFromOutside(QWidget *, std::function<void()>) {}
 
-} // namespace X11Windows
+} // namespace X11Glue

@@ -7,7 +7,7 @@
 // long, so the start asks it the whole way (login, Hello, one call) within half a second and
 // leaves a bus that stops short out of the run. A bus that hangs later holds no stop signal
 // (OnTerminationWhileStuck).
-#include "app/Platform.h"
+#include "program/Process.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -173,11 +173,11 @@ bool SessionBusAnswers(int ms) {
 
 } // namespace
 
-namespace Platform {
+namespace Process {
 
 void AvoidAHungSessionBus() {
     if (!SessionBusAnswers(StartAnswerMs))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/session-bus-did-not-answer");
 }
 
-} // namespace Platform
+} // namespace Process

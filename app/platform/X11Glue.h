@@ -9,10 +9,10 @@
 
 class QWidget;
 
-// What only an X server answers about the program's windows (X11Windows.cpp, built where xcb is;
-// X11WindowsNone.cpp elsewhere). Each does nothing, or answers nothing, for a window that is not
+// What only an X server answers about the program's windows (X11Glue.cpp, built where xcb is;
+// X11GlueNone.cpp elsewhere). Each does nothing, or answers nothing, for a window that is not
 // on an X server (offscreen, Wayland, macOS): the caller then takes Qt's answer.
-namespace X11Windows {
+namespace X11Glue {
 
 // Adds the skip-taskbar state (EWMH), before the window is mapped and again once it is.
 void KeepOffTaskbar(QWidget *window);
@@ -33,4 +33,4 @@ std::optional<QRect> Frame(const QWidget *window);
 // Calls `handler` when another client destroys the window's X window (xdotool windowclose).
 void OnDestroyedFromOutside(QWidget *window, std::function<void()> handler);
 
-} // namespace X11Windows
+} // namespace X11Glue

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The window glue on an X server, through xcb; built only where xcb is.
-#include "app/platform/X11Windows.h"
+#include "app/platform/X11Glue.h"
 
 #include "values/KeepOnScreen.h"
 
@@ -226,7 +226,7 @@ private:
     std::function<void()> m_handler;
 };
 
-namespace X11Windows {
+namespace X11Glue {
 
 void KeepOffTaskbar(QWidget *window) {
     xcb_connection_t *connection = ConnectionOf(window);
@@ -356,4 +356,4 @@ void OnDestroyedFromOutside(QWidget *window, std::function<void()> handler) {
     qGuiApp->installNativeEventFilter(new DestroyWatch(window, std::move(handler)));
 }
 
-} // namespace X11Windows
+} // namespace X11Glue

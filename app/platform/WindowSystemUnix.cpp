@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The windows on Unix desktops: taskbar state, window manager moves, where a window really stands,
-// focus. An X server (X11 or XWayland) is asked through X11Windows; elsewhere Qt answers.
+// focus. An X server (X11 or XWayland) is asked through X11Glue; elsewhere Qt answers.
 #include "app/Platform.h"
 
-#include "app/platform/X11Windows.h"
+#include "app/platform/X11Glue.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -23,7 +23,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched == m_window && event->type() == QEvent::Show) {
-            X11Windows::KeepOffTaskbar(m_window);
+            X11Glue::KeepOffTaskbar(m_window);
             m_pending = true;
             if (QWindow *handle = m_window->windowHandle(); handle && !m_watchingHandle) {
                 handle->installEventFilter(this);
@@ -32,7 +32,7 @@ protected:
         } else if (watched != m_window && event->type() == QEvent::Expose && m_pending &&
                    m_window->isVisible()) {
             m_pending = false;
-            X11Windows::KeepOffTaskbar(m_window);
+            X11Glue::KeepOffTaskbar(m_window);
         }
         return false;
     }
@@ -50,7 +50,7 @@ void KeepOffTaskbarAtEveryShow(QWidget *window) {
 }
 
 bool MouseButtonHeld() {
-    return X11Windows::MouseButtonHeld().value_or(QGuiApplication::mouseButtons() != Qt::NoButton);
+    return X11Glue::MouseButtonHeld().value_or(QGuiApplication::mouseButtons() != Qt::NoButton);
 }
 
 bool TrayShowsNotices() {
@@ -69,7 +69,7 @@ bool DragStartsAtPress() {
 // is on the server.
 bool StartSystemMove(QWidget *window, QPoint grabbed, QPoint pointer) {
     if (!DragStartsAtPress())
-        if (const std::optional<bool> started = X11Windows::StartSystemMove(window, grabbed))
+        if (const std::optional<bool> started = X11Glue::StartSystemMove(window, grabbed))
             return *started;
     // Qt tells the window manager where its move starts from where it thinks the window is: a
     // place it missed (the window manager moved the window unseen) would make the window jump.
@@ -80,11 +80,11 @@ bool StartSystemMove(QWidget *window, QPoint grabbed, QPoint pointer) {
 }
 
 QPoint ClientOriginNow(const QWidget *window) {
-    return X11Windows::ClientOrigin(window).value_or(window->geometry().topLeft());
+    return X11Glue::ClientOrigin(window).value_or(window->geometry().topLeft());
 }
 
 bool StandOnLogicalPixel(QWidget *window) {
-    return X11Windows::StandOnLogicalPixel(window);
+    return X11Glue::StandOnLogicalPixel(window);
 }
 
 void AcceptFocusFromNowOn(QWidget *window) {
@@ -96,7 +96,7 @@ void AcceptFocusFromNowOn(QWidget *window) {
         handle->setFlags(flags);
     // Qt writes the window's type again with the flags: Weston's window manager must still take
     // it for a normal window.
-    X11Windows::DeclareNormalForWeston(window);
+    X11Glue::DeclareNormalForWeston(window);
 }
 
 QString FaceDrawnFor(const QString &family) {
@@ -104,7 +104,7 @@ QString FaceDrawnFor(const QString &family) {
 }
 
 QRect FrameNow(const QWidget *window) {
-    return X11Windows::Frame(window).value_or(window->frameGeometry());
+    return X11Glue::Frame(window).value_or(window->frameGeometry());
 }
 
 bool SeesReleaseAfterSystemMove() {
@@ -113,7 +113,7 @@ bool SeesReleaseAfterSystemMove() {
 }
 
 void OnDestroyedFromOutside(QWidget *window, std::function<void()> handler) {
-    X11Windows::OnDestroyedFromOutside(window, std::move(handler));
+    X11Glue::OnDestroyedFromOutside(window, std::move(handler));
 }
 
 } // namespace Platform

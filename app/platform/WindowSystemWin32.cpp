@@ -13,14 +13,6 @@
 // the taskbar by its style alone, so most of the work elsewhere has nothing to do here.
 namespace Platform {
 
-void PreferPlaceableWindows() {}
-
-void SurviveALostConnection() {} // Windows has no SIGPIPE
-
-void AvoidRoundTripsPerPaint() {}
-
-void AvoidAHungSessionBus() {}
-
 void KeepOffTaskbarAtEveryShow(QWidget *) {}
 
 bool MouseButtonHeld() {
@@ -111,22 +103,9 @@ bool SeesReleaseAfterSystemMove() {
     return true;
 }
 
-qint64 SinceBootNs() {
-    // Milliseconds since the system started, sleep included; a second's tick needs no finer.
-    return qint64(GetTickCount64()) * 1'000'000;
-}
-
-void ReturnFreedMemory() {
-    HeapCompact(GetProcessHeap(), 0);
-}
-
 bool TrayShowsNotices() {
     return true;
 }
-
-void OnTerminationRequest(QObject *, std::function<void()>) {}
-
-void OnTerminationWhileStuck(std::function<void()>) {}
 
 void OnDestroyedFromOutside(QWidget *, std::function<void()>) {}
 

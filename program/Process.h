@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+
+class QObject;
+
+// What the program sets up in its own process, apart from its windows: before the application
+// object exists, and for its end.
+namespace Process {
+
+// Before the application object exists: on a Wayland session run through XWayland, since
+// Wayland lets no program place its window or keep it above the others.
+void PreferPlaceableWindows();
+
+// Before the application object exists: a session bus that does not answer the whole way (the
+// login, Hello and one call: its daemon stopped or swamped, or a proxy that goes silent part-way)
+// is left out for this run, after half a second, so that nothing the first show sets up on it
+// (accessibility, the tray, notifications) waits a minute for it. On a bus that answers, three
+// round trips.
+void AvoidAHungSessionBus();
+
+// Before the application object exists: a write to a connection whose other end has gone (the X
+// server ended while the program was painting) fails with an error the program handles, the
+// settings kept, instead of ending it at once by SIGPIPE.
+void SurviveALostConnection();
+
+// Before the application object exists: on X11, windows are sent over the socket instead of
+// through shared memory. Qt waits for the server (a round trip, two more wake-ups) before each
+// paint into a shared image; for a window this small the pixels cost nothing to send. A user's
+// own QT_XCB_NO_MITSHM is kept.
+void AvoidRoundTripsPerPaint();
+
+// Hands the heap pages that start-up used and freed back to the system (glibc keeps them for
+// reuse otherwise), about half a megabyte for a program that then runs for hours.
+void ReturnFreedMemory();
+
+// Calls `handler` on the event loop when the program is told to end from outside (SIGTERM,
+// SIGINT, SIGHUP on Unix), never inside the signal handler itself, for as long as `receiver`
+// lives. Windows tells a program of the session's end through its windows, which Qt turns into
+// commitDataRequest: nothing to add there.
+void OnTerminationRequest(QObject *receiver, std::function<void()> handler);
+
+// When the event loop does not take a stop signal within 0.3 s (its thread held in a call that
+// waits for a bus that hangs in mid-use, or anything else), `save` runs on a thread of its own
+// and the process ends with status 0. `save` must be safe to run from any thread. Nothing on
+// Windows, where no such signal comes.
+void OnTerminationWhileStuck(std::function<void()> save);
+
+} // namespace Process
