@@ -13,6 +13,7 @@
 #include "app/QtColor.h"
 #include "app/QtFont.h"
 #include "app/QtOwnTexts.h"
+#include "app/ScreenFor.h"
 #include "app/SecondTicker.h"
 #include "app/TimeUpAlert.h"
 #include "app/TrayIcon.h"
@@ -78,21 +79,6 @@ QFont FittingDigitsFont(QFont font, const QSize &room) {
     }
     font.setPixelSize(low);
     return font;
-}
-
-// The screen showing `point`, or the one nearest to it (a point in the dead area beside a smaller
-// monitor); null without screens.
-const QScreen *ScreenNearest(QPoint point) {
-    const QScreen *nearest = nullptr;
-    qint64 shortest = -1;
-    for (const QScreen *screen : QGuiApplication::screens()) {
-        const qint64 distance = SquaredDistance(point, screen->geometry());
-        if (shortest < 0 || distance < shortest) {
-            shortest = distance;
-            nearest = screen;
-        }
-    }
-    return nearest;
 }
 
 // A font object with the platform's defaults, as a new font starts.
@@ -258,7 +244,7 @@ void TMainFm::ApplyDisplaySettings() {
     Label1->setText(SampleDigits);
     // The digits fit the monitor the window stands on, or is to open on.
     const QScreen *screen =
-        ScreenNearest(isVisible() ? frameGeometry().center() : QPoint(FSavedLeft, FSavedTop));
+        ScreenFor(isVisible() ? frameGeometry().center() : QPoint(FSavedLeft, FSavedTop));
     const int frame = 2 * BevelPanel::FrameWidth;
     Label1->setFont(screen ? FittingDigitsFont(ToQFont(FDisplayFont),
                                                screen->geometry().size() - QSize(frame, frame))

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/TrayBalloon.h"
 
+#include "app/ScreenFor.h"
+
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -103,9 +105,9 @@ void TrayBalloon::prepare(const QString &title, const QString &body) {
 }
 
 void TrayBalloon::place(const QRect &icon) {
-    const QScreen *screen = icon.isValid() ? QGuiApplication::screenAt(icon.center()) : nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    // No place reported: the primary screen's corner, where a tray would be.
+    const QScreen *screen =
+        icon.isValid() ? ScreenFor(icon.center()) : QGuiApplication::primaryScreen();
     if (screen)
         move(BalloonPosition(icon, size(), screen->availableGeometry()));
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/TrayIcon.h"
 
+#include "app/ScreenFor.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
@@ -65,9 +67,8 @@ void TrayIcon::show() {
                     return;
                 const QPoint pointer = QCursor::pos();
                 const QRect icon = m_icon->geometry();
-                const QScreen *screen = QGuiApplication::screenAt(icon.center());
-                if (!screen)
-                    screen = QGuiApplication::primaryScreen();
+                const QScreen *screen =
+                    icon.isValid() ? ScreenFor(icon.center()) : ScreenFor(pointer);
                 PopupOnceFocusSettled(
                     m_menu, TrayMenuPosition(icon, pointer, screen ? screen->geometry() : QRect()));
             });

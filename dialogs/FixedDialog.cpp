@@ -3,6 +3,8 @@
 
 #include "app/MainUt.h"
 #include "app/Platform.h"
+#include "app/ScreenFor.h"
+#include "values/KeepOnScreen.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -20,20 +22,13 @@ QPoint CentredOn(const QRect &main, const QSize &dialog) {
     return {std::max(0, left), std::max(0, top)};
 }
 
-QPoint FrameInside(const QRect &frame, const QRect &available) {
-    const int left =
-        std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width()));
-    const int top =
-        std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
-    return {left, top};
-}
-
 void KeepFrameOnScreen(QWidget *dialog) {
     const QScreen *screen = dialog->screen();
     if (!screen)
         return;
     const QRect frame = Platform::FrameNow(dialog);
-    const QPoint inside = FrameInside(frame, screen->availableGeometry());
+    const QPoint inside =
+        KeepInside(frame, screen->availableGeometry(), Oversize::LeftAndTopInside);
     if (inside != frame.topLeft())
         dialog->move(dialog->pos() + (inside - frame.topLeft()));
 }
@@ -168,16 +163,14 @@ void FixedDialog::placeWholeOnScreen() {
     const bool onScreen = windowHandle() && windowHandle()->isExposed();
     const QRect frame = onScreen ? Platform::FrameNow(this) : frameGeometry();
     const QPoint client = onScreen ? Platform::ClientOriginNow(this) : geometry().topLeft();
-    const QScreen *screen = QGuiApplication::screenAt(main.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    const QScreen *screen = ScreenFor(main.center());
     const QRect available = screen ? screen->availableGeometry() : frame;
     QRect placed = frame;
     if (m_leftAt)
         placed.moveTopLeft(*m_leftAt);
     if (!m_placed || !available.contains(placed))
         placed.moveTopLeft(CentredOn(main, placed.size()));
-    placed.moveTopLeft(FrameInside(placed, available));
+    placed.moveTopLeft(KeepInside(placed, available, Oversize::LeftAndTopInside));
     m_placed = true;
     // The client area goes where the frame, as it stands around it now, is whole. A window
     // manager that would not have it there is not fought for long.

@@ -17,10 +17,6 @@ class TMainFm;
 // its fraction, and never left of or above the screen's origin.
 QPoint CentredOn(const QRect &main, const QSize &dialog);
 
-// Where a window's frame at `frame` goes so that it lies wholly within `available`; where it is
-// too large, its left and top edges stay inside.
-QPoint FrameInside(const QRect &frame, const QRect &available);
-
 // Moves a dialog that is being shown so that its frame, as the window system draws it, lies
 // wholly on its screen's free area: Qt centres a dialog on its parent as if it had no frame.
 void KeepFrameOnScreen(QWidget *dialog);

@@ -12,6 +12,7 @@
 #include "dialogs/SetTimeUt.h"
 #include "dialogs/TimePicker.h"
 #include "program/Program.h"
+#include "values/KeepOnScreen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -208,7 +209,7 @@ void TestDialogs::frameInsideKeepsTheWholeFrameOnTheScreen_data() {
 void TestDialogs::frameInsideKeepsTheWholeFrameOnTheScreen() {
     QFETCH(QRect, frame);
     QFETCH(QPoint, expected);
-    QCOMPARE(FrameInside(frame, QRect(0, 30, 1280, 994)), expected);
+    QCOMPARE(KeepInside(frame, QRect(0, 30, 1280, 994), Oversize::LeftAndTopInside), expected);
 }
 
 void TestDialogs::firstShowingIsCentredOnTheMainWindow_data() {

@@ -47,7 +47,7 @@ void TestKeepOnScreen::pushesTheWindowBackOntoTheScreen() {
     QFETCH(QRect, window);
     QFETCH(QRect, screen);
     QFETCH(QPoint, expected);
-    QCOMPARE(KeepOnScreen(window, screen), expected);
+    QCOMPARE(KeepInside(window, screen, Oversize::RightAndBottomInside), expected);
 }
 
 // Two monitors of different sizes side by side, their tops level: A 1280x800 (primary) and B

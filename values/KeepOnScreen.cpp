@@ -23,8 +23,15 @@ bool WholeOn(QPoint topLeft, QSize size, const QRect &area) {
 
 } // namespace
 
-QPoint KeepOnScreen(const QRect &window, const QRect &screen) {
-    return KeepOnMonitors(window.topLeft(), window.size(), {Monitor{screen, screen}});
+QPoint KeepInside(const QRect &window, const QRect &area, Oversize oversize) {
+    const auto along = [oversize](int start, int length, int areaStart, int areaLength) {
+        const std::int64_t pushed = PushedInside(start, length, areaStart, areaLength);
+        // PushedInside ends an oversize window on the far edge; a dialog keeps the near one.
+        return int(oversize == Oversize::LeftAndTopInside && length > areaLength ? areaStart
+                                                                                 : pushed);
+    };
+    return {along(window.x(), window.width(), area.x(), area.width()),
+            along(window.y(), window.height(), area.y(), area.height())};
 }
 
 QPoint KeepOnMonitors(QPoint topLeft, QSize size, const QList<Monitor> &monitors) {

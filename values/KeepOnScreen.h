@@ -6,9 +6,15 @@
 #include <QRect>
 #include <QSize>
 
-// Where a window dropped at `window` ends after being pushed back onto `screen`: left, top,
-// right, bottom in that order, so a window wider than the screen ends left of the screen.
-QPoint KeepOnScreen(const QRect &window, const QRect &screen);
+// Which edges a window larger than its area keeps inside it.
+enum class Oversize {
+    RightAndBottomInside, // the timer: pushed left, top, right, bottom in that order
+    LeftAndTopInside,     // a dialog: its title bar and its left edge stay reachable
+};
+
+// Where a window at `window` goes to lie whole within `area`: unmoved when it does, else pushed
+// the shortest way in; one larger than the area keeps the edges `oversize` says inside it.
+QPoint KeepInside(const QRect &window, const QRect &area, Oversize oversize);
 
 // A monitor: all of it, and the part of it free of the desktop's panels.
 struct Monitor {
