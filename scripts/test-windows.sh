@@ -40,6 +40,8 @@ WINEPATH+=";$(windows_path /usr/x86_64-w64-mingw32/lib)"
 export WINEPATH QT_PLUGIN_PATH
 QT_PLUGIN_PATH=$(windows_path "$qt/plugins")
 status=0
+export COUNTDOWN_WINE_FLAKY=$build/wine-flaky.txt
+: >"$COUNTDOWN_WINE_FLAKY"
 ctest --test-dir "$build" --output-on-failure --timeout 300 || status=1
 unset WINEPATH QT_PLUGIN_PATH
 
@@ -49,6 +51,10 @@ version=$(sed -n 's/^project(CountdownTimer VERSION \([0-9.]*\).*/\1/p' "$here/C
     --installer="$build/dist/countdown-timer-$version-windows-x64-setup.exe" \
     --winprobe="$build/winprobe.exe" --artifacts="$build/artifacts" || status=1
 wineserver --kill 2>/dev/null || true
+# Starts that Wine failed and run-qtest.sh made again: said, never hidden.
+if [ -s "$COUNTDOWN_WINE_FLAKY" ]; then
+    cat "$COUNTDOWN_WINE_FLAKY"
+fi
 
 total=$(($(date +%s) - started))
 if [ "$qt_was_cached" = yes ]; then
