@@ -52,8 +52,11 @@ def run_notifier(log_path):
     class Notifications(dbus.service.Object):
         counter = 0
 
+        # Byte arrays as bytes: the notice's picture (image-data, 9 KB) would otherwise be
+        # unpacked into a Python object per byte before the stamp, about as long as the alert's
+        # delay the figure measures.
         @dbus.service.method("org.freedesktop.Notifications", in_signature="susssasa{sv}i",
-                             out_signature="u", sender_keyword="sender")
+                             out_signature="u", sender_keyword="sender", byte_arrays=True)
         def Notify(self, app, replaces, icon, summary, body, actions, hints, timeout, sender):
             stamp = now()
             pid = int(bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus",
