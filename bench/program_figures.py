@@ -260,8 +260,8 @@ class Desktop:
     """One of the shell script's private desktops (Xvfb + icewm), with its X notices: each program
     has one of its own, so that no other program's window comes or goes where it is measured."""
 
-    def __init__(self, spec):
-        display, xvfb, wm = spec.split(",")
+    def __init__(self, started):
+        display, xvfb, wm = started.split(",")
         self.display = display
         self.pids = [int(xvfb), int(wm)]
         self.events = XEvents(display)
@@ -565,8 +565,8 @@ def main():
         time.sleep(0.05)
     shared_pids = [bus_with.pid, bus_without.pid, notifier.pid]
     desktops = {}
-    for spec in options.desktop:
-        name, _, where = spec.partition("=")
+    for desktop in options.desktop:
+        name, _, where = desktop.partition("=")
         desktops[name] = Desktop(where)
     try:
         run(options, work, desktops, env_with, env_without, notices, shared_pids)

@@ -57,9 +57,9 @@ names=(ours floor aux)
 source "$here/scripts/virtual-desktop.sh"
 started=()
 stop_desktops() {
-    local spec
-    for spec in "${started[@]}"; do
-        IFS=, read -r DESKTOP_XVFB_PID DESKTOP_WM_PID ICEWM_PRIVCFG <<<"$spec"
+    local desktop
+    for desktop in "${started[@]}"; do
+        IFS=, read -r DESKTOP_XVFB_PID DESKTOP_WM_PID ICEWM_PRIVCFG <<<"$desktop"
         desktop_stop
     done
 }
