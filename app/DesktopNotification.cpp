@@ -115,13 +115,12 @@ void DesktopNotification::withdraw() {
 void DesktopNotification::withdrawAtTheEnd() {
     if (m_lastId == 0)
         return;
-    closeOnScreen(m_lastId, EndWaitMs);
-    emit takenBack(m_lastId);
+    takeBack(m_lastId, EndWaitMs);
     m_lastId = 0;
 }
 
-void DesktopNotification::takeBack(quint32 id) {
-    closeOnScreen(id);
+void DesktopNotification::takeBack(quint32 id, int waitMs) {
+    closeOnScreen(id, waitMs);
     emit takenBack(id);
 }
 

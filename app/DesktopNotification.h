@@ -87,7 +87,7 @@ private:
     void buildCall();    // the Notify call for m_notice
     void callService();  // sends the call built; the answer comes as delivered or failed
     void closeOnScreen(quint32 id, int waitMs = 0); // CloseNotification; 0: do not wait
-    void takeBack(quint32 id);                      // closeOnScreen, and says so
+    void takeBack(quint32 id, int waitMs = 0);      // closeOnScreen, and says so
     void markKnown();
     // The service answered the call sent as number `call` with `id` (0: refused).
     void answered(quint64 call, quint32 id);
