@@ -12,12 +12,24 @@ namespace {
 
 struct HeldMessage {
     QtMsgType Type;
-    QString Category, File, Function, Text;
+    QByteArray Category, File, Function; // as the context held them
     int Line;
+    QString Text;
 };
 
 QtMessageHandler previous = nullptr;
 QList<HeldMessage> held;
+
+// The messages held so far go on as they would have, each with its own context.
+void PassOnHeld() {
+    for (const HeldMessage &message : std::as_const(held)) {
+        const QMessageLogContext context(message.File.constData(), message.Line,
+                                         message.Function.constData(),
+                                         message.Category.constData());
+        previous(message.Type, context, message.Text);
+    }
+    held.clear();
+}
 
 void Hold(QtMsgType type, const QMessageLogContext &context, const QString &text) {
     if (type == QtFatalMsg) {
@@ -27,13 +39,11 @@ void Hold(QtMsgType type, const QMessageLogContext &context, const QString &text
             TellUser(stderr, QStringLiteral(COUNTDOWN_PROGRAM_NAME ": ") + line + u'\n');
             std::_Exit(1); // the application object is half made: nothing else may run
         }
-        for (const HeldMessage &message : std::as_const(held))
-            previous(message.Type, QMessageLogContext(), message.Text);
+        PassOnHeld();
         previous(type, context, text);
         return;
     }
-    held.append({type, QString::fromUtf8(context.category), QString::fromUtf8(context.file),
-                 QString::fromUtf8(context.function), text, context.line});
+    held.append({type, context.category, context.file, context.function, context.line, text});
 }
 
 } // namespace
@@ -44,12 +54,5 @@ DisplayFailureGuard::DisplayFailureGuard() {
 
 DisplayFailureGuard::~DisplayFailureGuard() {
     qInstallMessageHandler(previous);
-    for (const HeldMessage &message : std::as_const(held)) {
-        const QByteArray file = message.File.toUtf8(), function = message.Function.toUtf8(),
-                         category = message.Category.toUtf8();
-        const QMessageLogContext context(file.constData(), message.Line, function.constData(),
-                                         category.constData());
-        previous(message.Type, context, message.Text);
-    }
-    held.clear();
+    PassOnHeld();
 }
