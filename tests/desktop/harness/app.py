@@ -145,10 +145,18 @@ class App:
         return not self.popups()
 
     def open_menu(self):
-        """The menu from a right click on the digits."""
+        """The menu from a right click on the digits; a click that opens no menu fails with what
+        stood where it went."""
         cx, cy = self.center()
         self.desk.click(cx, cy, 3)
-        return self.wait_menu()
+        try:
+            return self.wait_menu()
+        except Timeout:
+            self.desk.screenshot("digits-click-without-menu")
+            shown = [i for i in map(self.x.info, self.windows()) if i and i["viewable"]]
+            raise Timeout(f"no menu within 10 s of a right click at {cx},{cy} (the window now at "
+                          f"{self.geometry()}, the pointer at {self.x.pointer()}); the program's "
+                          f"windows on screen: {shown}") from None
 
     def pick(self, entry):
         """Chooses the open menu's entry named `entry`: its object name ("N16") or its caption in any

@@ -346,7 +346,13 @@ class Desktop:
         of it. Over an X window the press then waits until XWayland has the pointer there too; a
         press sent before goes to nobody."""
         if self.wayland:
-            self.pointer_to(x - 2 if x + 2 >= self.width else x + 2, y)
+            aside = (x - 2 if x + 2 >= self.width else x + 2, y)
+            # XWayland still telling the spot from an earlier click there proves nothing: it must
+            # be seen to follow the pointer aside first.
+            stale = self.x.pointer() == (x, y)
+            self.pointer_to(*aside)
+            if stale:
+                poll(lambda: self.x.pointer() == aside, 2)
         self.pointer_to(x, y)
         if self.wayland:
             poll(lambda: self.x.pointer() == (x, y), 2)
