@@ -17,7 +17,8 @@ void PreferPlaceableWindows();
 // login, Hello and one call: its daemon stopped or swamped, or a proxy that goes silent part-way)
 // is left out for this run, after half a second, so that nothing the first show sets up on it
 // (accessibility, the tray, notifications) waits a minute for it. On a bus that answers, three
-// round trips.
+// round trips, and Qt's connection to it is made there, so that BusWaitBound can free a call
+// waiting on it.
 void AvoidAHungSessionBus();
 
 // Before the application object exists: a write to a connection whose other end has gone (the X
