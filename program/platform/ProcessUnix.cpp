@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -66,6 +67,7 @@ std::atomic<qint64> boundDue{0}; // steady clock, ms; 0: none
 std::atomic<int> boundMs{0};
 std::atomic<long> boundThread{0};
 constexpr int StillWaitingMs = 20; // a thread in the same wait this much later is held in it
+constexpr char NotAnswered[] = COUNTDOWN_PROGRAM_NAME ": the session bus did not answer within ";
 
 qint64 NowMs() {
     using namespace std::chrono;
@@ -106,8 +108,8 @@ long ThisThread() {
 }
 
 // A small file of /proc, empty when it cannot be read.
-std::string SmallFile(const char *path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+std::string SmallFile(const std::string &path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return {};
     char text[8192];
@@ -119,11 +121,9 @@ std::string SmallFile(const char *path) {
 // The system call the thread sleeps in now, -1 for none, and how often it has slept so far;
 // nothing when Linux does not tell.
 std::optional<std::pair<long, long>> WaitOf(long thread) {
-    char path[64];
-    snprintf(path, sizeof path, "/proc/self/task/%ld/syscall", thread);
-    const std::string call = SmallFile(path);
-    snprintf(path, sizeof path, "/proc/self/task/%ld/status", thread);
-    const std::string status = SmallFile(path);
+    const std::string task = "/proc/self/task/" + std::to_string(thread);
+    const std::string call = SmallFile(task + "/syscall");
+    const std::string status = SmallFile(task + "/status");
     constexpr char Switches[] = "\nvoluntary_ctxt_switches:";
     const char *switches = strstr(status.c_str(), Switches);
     if (call.empty() || !switches)
@@ -164,15 +164,10 @@ bool HeldWaitingForAnotherThread(long) {
 // The GUI thread held past its bound: the bus is cut, and a connection made after gets a bound of
 // its own.
 void BoundPassed(qint64 due) {
-    if (HeldWaitingForAnotherThread(boundThread.load())) {
-        if (const int cut = CutSessionBus(); cut > 0) {
-            char line[160];
-            snprintf(line, sizeof line,
-                     COUNTDOWN_PROGRAM_NAME ": the session bus did not answer within %.1f s: "
-                                            "going on without it\n",
-                     boundMs.load() / 1000.0);
-            fputs(line, stderr);
-        }
+    if (HeldWaitingForAnotherThread(boundThread.load()) && CutSessionBus() > 0) {
+        const std::string said = std::string(NotAnswered) + std::to_string(boundMs.load()) +
+                                 " ms: going on without it\n";
+        fputs(said.c_str(), stderr);
     }
     boundDue.compare_exchange_strong(due, NowMs() + boundMs.load());
 }
