@@ -17,7 +17,8 @@ void PreferPlaceableWindows();
 // login, Hello and one call: its daemon stopped or swamped, or a proxy that goes silent part-way)
 // is left out for this run, after half a second, so that nothing the first show sets up on it
 // (accessibility, the tray, notifications) waits a minute for it. On a bus that answers, three
-// round trips.
+// round trips, and Qt's connection to it is made there, so that BusWaitBound can free a call
+// waiting on it.
 void AvoidAHungSessionBus();
 
 // Before the application object exists: a write to a connection whose other end has gone (the X
@@ -40,6 +41,22 @@ void ReturnFreedMemory();
 // lives. Windows tells a program of the session's end through its windows, which Qt turns into
 // commitDataRequest: nothing to add there.
 void OnTerminationRequest(QObject *receiver, std::function<void()> handler);
+
+// While one lives, the GUI thread waits for the session bus at most `ms` at a time (Qt asks it
+// and waits for the answer, 25 s and more, at the first show for accessibility, when the tray
+// icon is made, at the notification service's first connection): past that, while the thread is
+// still held, the process's connections to the bus are cut, every call waiting on them fails at
+// once, and the program goes on as without a bus (an XEmbed tray, balloons for its notices). A bus
+// that answers its first questions and then hangs, which the start-up check cannot see, so holds
+// nothing for long. Needs the watch of OnTerminationWhileStuck; nothing on Windows. Made and
+// ended on the GUI thread, one at a time.
+class BusWaitBound {
+public:
+    explicit BusWaitBound(int ms);
+    ~BusWaitBound();
+    BusWaitBound(const BusWaitBound &) = delete;
+    BusWaitBound &operator=(const BusWaitBound &) = delete;
+};
 
 // When the event loop does not take a stop signal within 0.3 s (its thread held in a call that
 // waits for a bus that hangs in mid-use, or anything else), `save` runs on a thread of its own

@@ -23,6 +23,12 @@ namespace {
 
 constexpr int StartUpSettles = 3000; // ms after the digits are first on screen
 
+// How long the GUI thread may wait for the session bus at the first show (the accessibility
+// bridge asks it; the window is up within a second even so), and while the tray icon and the
+// notification service are set up, which a busy desktop at login answers slowly.
+constexpr int FirstShowBusWaitMs = 500;
+constexpr int TrayBusWaitMs = 2000;
+
 // The program whose settings are kept if the process is ended by exit() from inside a library:
 // Qt does that when the connection to the display is lost.
 Program *running = nullptr;
@@ -46,7 +52,10 @@ Program::Program(const QString &profileFolder)
     : m_mainFm(std::make_unique<TMainFm>(profileFolder)) {
     TMainFm &mainFm = *m_mainFm;
     connect(&mainFm, &TMainFm::firstShown, this, [this] {
-        m_mainFm->TrayIcon1->show();
+        {
+            const Process::BusWaitBound bound(TrayBusWaitMs);
+            m_mainFm->TrayIcon1->show();
+        }
         WarnWhenChineseCannotBeShown(ShownTexts(*m_mainFm));
         // By then the tray and the notification service have answered and start-up is over.
         QTimer::singleShot(StartUpSettles, this, &Process::ReturnFreedMemory);
@@ -84,6 +93,7 @@ Program::~Program() {
 }
 
 void Program::start() {
+    const Process::BusWaitBound bound(FirstShowBusWaitMs);
     m_mainFm->show();
 }
 

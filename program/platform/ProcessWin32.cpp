@@ -24,4 +24,8 @@ void OnTerminationRequest(QObject *, std::function<void()>) {}
 
 void OnTerminationWhileStuck(std::function<void()>) {}
 
+BusWaitBound::BusWaitBound(int) {}
+
+BusWaitBound::~BusWaitBound() = default;
+
 } // namespace Process

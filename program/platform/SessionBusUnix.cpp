@@ -5,17 +5,22 @@
 // there), the tray asking whether a StatusNotifier host is there, the first connection of the
 // notification service. A bus that hangs at any step of that would hold the first window as
 // long, so the start asks it the whole way (login, Hello, one call) within half a second and
-// leaves a bus that stops short out of the run. A bus that hangs later holds no stop signal
+// leaves a bus that stops short out of the run. A bus that answers that and hangs later is cut
+// off when it holds the GUI thread (BusWaitBound, CutSessionBus), and holds no stop signal
 // (OnTerminationWhileStuck).
+#include "program/platform/SessionBusUnix.h"
 #include "program/Process.h"
 
 #include <QByteArray>
+#include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QList>
 #include <QtEndian>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
@@ -25,6 +30,10 @@
 namespace {
 
 constexpr int StartAnswerMs = 500; // the whole greeting
+
+// The bus that answered at start, whose connections CutSessionBus cuts; written before any other
+// thread runs.
+std::optional<sockaddr_un> answeringBus;
 
 // The socket of the session bus's first address, when it is a local one.
 std::optional<sockaddr_un> SessionBusSocket() {
@@ -168,7 +177,19 @@ bool SessionBusAnswers(int ms) {
     if (!address)
         return true; // nothing this can ask: Qt finds out for itself
     BusGreeting greeting(*address, QDeadlineTimer(ms));
-    return greeting.NothingWaits() || greeting.AnswersAll();
+    if (greeting.NothingWaits())
+        return true;
+    if (!greeting.AnswersAll())
+        return false;
+    answeringBus = address;
+    return true;
+}
+
+bool SameSocket(const sockaddr_un &peer, socklen_t peerLength, const sockaddr_un &bus) {
+    if (bus.sun_path[0])
+        return strncmp(peer.sun_path, bus.sun_path, sizeof bus.sun_path) == 0;
+    return peerLength == AddressLength(bus) &&
+           memcmp(peer.sun_path, bus.sun_path, peerLength - offsetof(sockaddr_un, sun_path)) == 0;
 }
 
 } // namespace
@@ -178,6 +199,36 @@ namespace Process {
 void AvoidAHungSessionBus() {
     if (!SessionBusAnswers(StartAnswerMs))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/session-bus-did-not-answer");
+    // Qt's connection, made now rather than at the first show: one made on the GUI thread while
+    // the application exists hands nothing on until the event loop runs, not even the news that
+    // it was cut, and a call the GUI thread waits on would wait for ever.
+    else if (answeringBus)
+        QDBusConnection::sessionBus();
+}
+
+int CutSessionBus() {
+    if (!answeringBus)
+        return 0;
+    DIR *open = opendir("/proc/self/fd");
+    if (!open)
+        open = opendir("/dev/fd");
+    if (!open)
+        return 0;
+    int cut = 0;
+    while (const dirent *entry = readdir(open)) {
+        char *end = nullptr;
+        const long fd = strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == dirfd(open))
+            continue;
+        sockaddr_un peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(int(fd), reinterpret_cast<sockaddr *>(&peer), &length) == 0 &&
+            peer.sun_family == AF_UNIX && SameSocket(peer, length, *answeringBus) &&
+            ::shutdown(int(fd), SHUT_RDWR) == 0)
+            ++cut;
+    }
+    closedir(open);
+    return cut;
 }
 
 } // namespace Process

@@ -5,7 +5,9 @@
 fake_bus.py SOCKET auth   answers the login (AUTH ... OK) and then nothing
 fake_bus.py SOCKET hello  answers the login and Hello, and then nothing
 fake_bus.py SOCKET calls  answers the login, Hello and one more call on each connection, and then
-                          nothing: a bus that passes any short check and hangs in mid-use
+                          nothing: a bus that passes any short check and hangs in mid-use (at the
+                          first show, in the accessibility bridge's first question)
+fake_bus.py SOCKET calls2 the same with two calls: it hangs further on (in what the tray asks)
 
 Every connection is kept open and read, never closed, so that a client waits on it for ever."""
 import os
@@ -13,6 +15,8 @@ import socket
 import struct
 import sys
 import threading
+
+ANSWERED = {"auth": 0, "hello": 1, "calls": 2, "calls2": 3}  # method calls answered, Hello included
 
 
 def pad(data, to=8):
@@ -36,6 +40,32 @@ def method_return(reply_serial, destination, body_string):
     body = struct.pack("<I", len(body_string)) + body_string.encode() + b"\0"
     header = b"l" + struct.pack("<BBBIII", 2, 1, 1, len(body), 1, len(array))
     return pad(header + array) + body
+
+
+def member(message):
+    """The member a message calls (header field 3), for the log."""
+    fields_length = struct.unpack("<I", message[12:16])[0]
+    at, end = 16, 16 + fields_length
+    while at < end:
+        at += -at % 8
+        code, length = message[at], message[at + 1]
+        signature = message[at + 2:at + 2 + length].decode()
+        at += 3 + length
+        if signature in ("s", "o"):
+            at += -at % 4
+            size = struct.unpack("<I", message[at:at + 4])[0]
+            value = message[at + 4:at + 4 + size].decode()
+            at += 5 + size
+        elif signature == "g":
+            value = message[at + 1:at + 1 + message[at]].decode()
+            at += 2 + message[at]
+        else:
+            at += -at % 4
+            value = struct.unpack("<I", message[at:at + 4])[0]
+            at += 4
+        if code == 3:
+            return value
+    return "?"
 
 
 def serve(connection, mode):
@@ -66,11 +96,11 @@ def serve(connection, mode):
             message, data = data[:total], data[total:]
             if message[1] != 1:  # not a method call
                 continue
-            if answered < (1 if mode == "hello" else 2):  # the first call a client makes is Hello
+            if answered < ANSWERED[mode]:  # the first call a client makes is Hello
                 connection.sendall(method_return(serial, ":1.42", ":1.42"))
                 answered += 1
             else:
-                print(f"call {serial} left unanswered", flush=True)
+                print(f"call {serial} ({member(message)}) left unanswered", flush=True)
 
 
 def main():

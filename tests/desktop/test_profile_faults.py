@@ -2,6 +2,7 @@
 the stop signal, and the display going away under it."""
 
 import contextlib
+import itertools
 import os
 import random
 import signal
@@ -107,14 +108,16 @@ def test_a_hung_session_bus_holds_up_neither_the_window_nor_the_stop_signal(desk
 
 
 FAKE_BUS = os.path.join(os.path.dirname(__file__), "fake_bus.py")
+FAKE_BUS_RUNS = itertools.count(1)
 
 
 @contextlib.contextmanager
 def fake_bus(desktop, mode):
     """A session bus that goes silent as `mode` says (fake_bus.py); yields the program's
     environment for it and the bus's log."""
-    socket_path = desktop.dir / f"fake-bus-{mode}"
-    log = f"fake-bus-{mode}.log"
+    run = next(FAKE_BUS_RUNS)  # logs are appended to: each bus has its own, read from the start
+    socket_path = desktop.dir / f"fake-bus-{mode}-{run}"
+    log = f"fake-bus-{mode}-{run}.log"
     bus = desktop.spawn(["python3", FAKE_BUS, str(socket_path), mode], log)
     try:
         wait_until(socket_path.exists, 10, "the fake bus")
@@ -132,11 +135,14 @@ def stop_and_time(a):
     return status, time.monotonic() - stopping
 
 
-@pytest.mark.parametrize("silent_after", ["auth", "hello"])
+# On desktops that ask the bus more at the start: GNOME's accessibility, KWin's tray and theme.
+@pytest.mark.desktops("icewm", "gnome", "kwin")
+@pytest.mark.parametrize("silent_after", ["auth", "hello", "calls", "calls2"])
 def test_a_bus_that_goes_silent_holds_up_neither_the_window_nor_the_stop_signal(desktop, app, silent_after):
     """A session bus (or a proxy in front of one) that answers the login, or the login and Hello,
-    and then nothing: the window still comes up at once, and SIGTERM still saves and ends the
-    program. Bounded at 10 s here; a client that waits for the bus takes 25 s or more."""
+    or those and a call or two on every connection (so any short check at the start), and then
+    nothing: the window still comes up at once, its menu works, and SIGTERM still saves and ends
+    the program. Bounded at 10 s here; a client that waits for the bus takes 25 s or more."""
     with fake_bus(desktop, silent_after) as (env, _):
         start = time.monotonic()
         a = app(env=env)
@@ -151,6 +157,7 @@ def test_a_bus_that_goes_silent_holds_up_neither_the_window_nor_the_stop_signal(
     assert read_ini(a.config)["Time"]["SetTime"] == "00:00:06"
 
 
+@pytest.mark.desktops("icewm", "gnome", "kwin")
 def test_a_bus_that_hangs_in_mid_use_holds_up_no_stop_signal(desktop, app):
     """A bus that answers every connection's first calls, and so any short check, and hangs in the
     middle of what Qt asks at the first show: SIGTERM still saves and ends the program. Bounded at
