@@ -2,11 +2,12 @@
 #include "program/SingleInstance.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QLocalServer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 #include <atomic>
 #include <thread>
@@ -28,6 +29,9 @@ bool StartElsewhere(const QString &folder) {
     return handedOver;
 }
 
+// The program this test is, started with these words, takes the place for a folder and runs on.
+constexpr char HoldArgument[] = "--hold";
+
 } // namespace
 
 class TestSingleInstance : public QObject {
@@ -35,7 +39,8 @@ class TestSingleInstance : public QObject {
 private slots:
     void aSecondStartInTheSameFolderHandsOver();
     void anotherFolderIsAnotherTimer();
-    void aSocketLeftByAKilledCopyIsTakenOver();
+    void aPlaceLeftByAKilledCopyIsTakenOver();
+    void anOrdinaryEndLeavesNothingBehind();
     void noFolderKeepsNoPlace();
 };
 
@@ -60,19 +65,20 @@ void TestSingleInstance::anotherFolderIsAnotherTimer() {
     QVERIFY(second.listen([] {}));
 }
 
-// A copy killed with -9 leaves its socket file behind; nobody answers on it.
-void TestSingleInstance::aSocketLeftByAKilledCopyIsTakenOver() {
+// A copy killed with -9 (ended from the task manager on Windows) leaves its place behind, its
+// lock file naming a process that is gone; nobody answers there.
+void TestSingleInstance::aPlaceLeftByAKilledCopyIsTakenOver() {
     QTemporaryDir folder;
-    const QString name = SingleInstance::serverName(folder.path());
-    const QString path = QDir::temp().filePath(name);
-    {
-        QLocalServer killed;
-        QVERIFY(killed.listen(name));
-        if (!killed.fullServerName().startsWith(u'/'))
-            QSKIP("named pipes leave nothing behind");
-        QFile::rename(path, path + QStringLiteral(".kept"));
-    }
-    QVERIFY(QFile::rename(path + QStringLiteral(".kept"), path)); // as the killed copy left it
+    QProcess killed;
+    killed.start(QCoreApplication::applicationFilePath(),
+                 {QString::fromLatin1(HoldArgument), folder.path()});
+    QVERIFY(killed.waitForReadyRead(10000));
+    QCOMPARE(killed.readAll().trimmed(), QByteArray("held"));
+    QVERIFY(StartElsewhere(folder.path())); // it runs and is told
+    killed.kill();
+    QVERIFY(killed.waitForFinished(10000));
+    // As the killed copy left it.
+    QVERIFY(QFile::exists(SingleInstance::placeFolder(folder.path())));
     QVERIFY(!StartElsewhere(folder.path()));
     SingleInstance next(folder.path());
     int forward = 0;
@@ -81,11 +87,34 @@ void TestSingleInstance::aSocketLeftByAKilledCopyIsTakenOver() {
     QTRY_COMPARE(forward, 1);
 }
 
+void TestSingleInstance::anOrdinaryEndLeavesNothingBehind() {
+    QTemporaryDir folder;
+    {
+        SingleInstance running(folder.path());
+        QVERIFY(running.listen([] {}));
+        QVERIFY(QFile::exists(SingleInstance::placeFolder(folder.path())));
+    }
+    QVERIFY(!QFile::exists(SingleInstance::placeFolder(folder.path())));
+    QVERIFY(!StartElsewhere(folder.path()));
+}
+
 void TestSingleInstance::noFolderKeepsNoPlace() {
     SingleInstance none{QString()};
     QVERIFY(!none.handOver());
     QVERIFY(!none.listen([] {}));
 }
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+int main(int argc, char *argv[]) {
+    QCoreApplication application(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], HoldArgument) == 0) {
+        SingleInstance held(QString::fromLocal8Bit(argv[2]));
+        if (!held.listen([] {}))
+            return 1;
+        std::puts("held");
+        std::fflush(stdout);
+        return QCoreApplication::exec();
+    }
+    TestSingleInstance test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_singleinstance.moc"
