@@ -215,8 +215,8 @@ void TMainFm::FormCreate(const QString &profileFolder) {
         if (!noFolder) {
             FConfigPath = folder.filePath(QStringLiteral("config.ini"));
             // What a save cut short by kill -9 left beside the files.
-            RemoveLeftTemporaries(FConfigPath);
-            RemoveLeftTemporaries(folder.filePath(QStringLiteral("language.ini")));
+            RemoveLeftTemporaries(
+                QStringList{FConfigPath, folder.filePath(QStringLiteral("language.ini"))});
         }
         LoadConfig();
         FCountdown.FBlinkPhase = true;
