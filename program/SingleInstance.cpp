@@ -17,9 +17,16 @@ bool Call(const QString &path) {
     return call.open(QIODevice::WriteOnly | QIODevice::Append) && call.write("\n", 1) == 1;
 }
 
-// Held for as long as the copy runs: only a copy that ended (kill -9 included) leaves it.
-void NeverStaleWhileHeld(QLockFile &lock) {
+// Takes the running timer's lock when it is free or was left: by a copy that ended (kill -9
+// included), or made and left without its text by a power cut. The running copy's hold on the
+// file (flock, or Windows' sharing) keeps its lock from being taken, however old.
+bool TakeLock(QLockFile &lock) {
     lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        return true;
+    if (lock.error() != QLockFile::LockFailedError || lock.getLockInfo(nullptr, nullptr, nullptr))
+        return false;
+    return lock.removeStaleLockFile() && lock.tryLock(0);
 }
 
 } // namespace
@@ -65,8 +72,7 @@ bool SingleInstance::handOver() const {
         return false;
     // Free, or left by a copy that ended: nobody runs (the lock goes again at once).
     QLockFile running(lockPath());
-    NeverStaleWhileHeld(running);
-    if (running.tryLock(0) || running.error() != QLockFile::LockFailedError)
+    if (TakeLock(running) || running.error() != QLockFile::LockFailedError)
         return false;
     return Call(callPath());
 }
@@ -82,8 +88,7 @@ bool SingleInstance::listen(std::function<void()> comeForward) {
     // Watched before the lock is taken, so that no start that finds the lock goes unheard.
     auto *watcher = new QFileSystemWatcher({call}, this);
     auto lock = std::make_unique<QLockFile>(lockPath());
-    NeverStaleWhileHeld(*lock);
-    if (watcher->files().isEmpty() || !lock->tryLock(0)) {
+    if (watcher->files().isEmpty() || !TakeLock(*lock)) {
         delete watcher;
         return false;
     }

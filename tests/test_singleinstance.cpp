@@ -2,6 +2,7 @@
 #include "program/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,6 +30,18 @@ bool StartElsewhere(const QString &folder) {
     return handedOver;
 }
 
+// A place nobody holds: the next start finds nobody, takes the place, and is told of the start
+// after it.
+bool TheNextStartRunsAndHearsTheOneAfter(const QString &folder) {
+    if (StartElsewhere(folder))
+        return false;
+    SingleInstance next(folder);
+    int forward = 0;
+    if (!next.listen([&forward] { ++forward; }) || !StartElsewhere(folder))
+        return false;
+    return QTest::qWaitFor([&forward] { return forward == 1; });
+}
+
 // The program this test is, started with these words, takes the place for a folder and runs on.
 constexpr char HoldArgument[] = "--hold";
 
@@ -40,6 +53,8 @@ private slots:
     void aSecondStartInTheSameFolderHandsOver();
     void anotherFolderIsAnotherTimer();
     void aPlaceLeftByAKilledCopyIsTakenOver();
+    void aLockCutShortByAPowerCutIsTakenOver_data();
+    void aLockCutShortByAPowerCutIsTakenOver();
     void anOrdinaryEndLeavesNothingBehind();
     void noFolderKeepsNoPlace();
 };
@@ -79,12 +94,29 @@ void TestSingleInstance::aPlaceLeftByAKilledCopyIsTakenOver() {
     QVERIFY(killed.waitForFinished(10000));
     // As the killed copy left it.
     QVERIFY(QFile::exists(SingleInstance::placeFolder(folder.path())));
-    QVERIFY(!StartElsewhere(folder.path()));
-    SingleInstance next(folder.path());
-    int forward = 0;
-    QVERIFY(next.listen([&forward] { ++forward; }));
-    QVERIFY(StartElsewhere(folder.path()));
-    QTRY_COMPARE(forward, 1);
+    QVERIFY(TheNextStartRunsAndHearsTheOneAfter(folder.path()));
+}
+
+void TestSingleInstance::aLockCutShortByAPowerCutIsTakenOver_data() {
+    // One row a line, as a table:
+    // clang-format off
+    QTest::addColumn<QByteArray>("lock"); // what the lock file holds
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("its process id cut short") << QByteArray("12");
+    QTest::newRow("bytes of nothing") << QByteArray("\0\0\0\0", 4);
+    // clang-format on
+}
+
+// The lock file made, its text not yet on disk: nobody holds it, so the next start runs.
+void TestSingleInstance::aLockCutShortByAPowerCutIsTakenOver() {
+    QFETCH(QByteArray, lock);
+    QTemporaryDir folder;
+    const QString place = SingleInstance::placeFolder(folder.path());
+    QVERIFY(QDir().mkpath(place));
+    QFile left(place + QStringLiteral("/running.lock"));
+    QVERIFY(left.open(QIODevice::WriteOnly) && left.write(lock) == lock.size());
+    left.close();
+    QVERIFY(TheNextStartRunsAndHearsTheOneAfter(folder.path()));
 }
 
 void TestSingleInstance::anOrdinaryEndLeavesNothingBehind() {
