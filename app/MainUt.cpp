@@ -215,8 +215,8 @@ void TMainFm::FormCreate(const QString &profileFolder) {
         if (!noFolder) {
             FConfigPath = folder.filePath(QStringLiteral("config.ini"));
             // What a save cut short by kill -9 left beside the files.
-            RemoveLeftTemporaries(FConfigPath);
-            RemoveLeftTemporaries(folder.filePath(QStringLiteral("language.ini")));
+            RemoveLeftTemporaries(
+                QStringList{FConfigPath, folder.filePath(QStringLiteral("language.ini"))});
         }
         LoadConfig();
         FCountdown.FBlinkPhase = true;
@@ -322,9 +322,16 @@ void TMainFm::LoadConfig() {
 
 // The language file's section in the user's language, for a run that has none chosen yet.
 std::optional<QString> TMainFm::systemLanguageSection() const {
-    const QStringList sections = LanguageNames(FLanguagePath);
+    QList<QLocale> languages;
     for (const QString &language : QLocale().uiLanguages())
-        if (std::optional<QString> section = SectionForLocale(sections, QLocale(language)))
+        if (const QLocale locale(language); locale.language() != QLocale::C)
+            languages.append(locale);
+    // The C locale (no language set) is the language of no section: the file is not read.
+    if (languages.isEmpty())
+        return std::nullopt;
+    const QStringList sections = LanguageNames(FLanguagePath);
+    for (const QLocale &language : languages)
+        if (std::optional<QString> section = SectionForLocale(sections, language))
             return section;
     return std::nullopt;
 }

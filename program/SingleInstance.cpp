@@ -4,22 +4,45 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFileSystemWatcher>
+#include <QLockFile>
 
 namespace {
 
-// How long a start waits for the running timer: it answers from its event loop at once.
-constexpr int AnswerMs = 1000;
-const QByteArray ComeForward = QByteArrayLiteral("show\n");
+// A later start appends one line to the call file; the watcher sees the file change.
+bool Call(const QString &path) {
+    QFile call(path);
+    return call.open(QIODevice::WriteOnly | QIODevice::Append) && call.write("\n", 1) == 1;
+}
+
+// Takes the running timer's lock when it is free or was left: by a copy that ended (kill -9
+// included), or made and left without its text by a power cut. The running copy's hold on the
+// file (flock, or Windows' sharing) keeps its lock from being taken, however old.
+bool TakeLock(QLockFile &lock) {
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        return true;
+    if (lock.error() != QLockFile::LockFailedError || lock.getLockInfo(nullptr, nullptr, nullptr))
+        return false;
+    return lock.removeStaleLockFile() && lock.tryLock(0);
+}
 
 } // namespace
 
 SingleInstance::SingleInstance(const QString &profileFolder, QObject *parent)
-    : QObject(parent), m_name(profileFolder.isEmpty() ? QString() : serverName(profileFolder)) {}
+    : QObject(parent), m_place(profileFolder.isEmpty() ? QString() : placeFolder(profileFolder)) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    if (!m_lock || !m_lock->isLocked())
+        return;
+    // Nothing stays behind after an ordinary end.
+    delete m_watcher;
+    m_lock.reset();
+    QFile::remove(callPath());
+    QDir().rmdir(m_place);
+}
 
 QString SingleInstance::serverName(const QString &profileFolder) {
     const QFileInfo folder(profileFolder);
@@ -32,44 +55,53 @@ QString SingleInstance::serverName(const QString &profileFolder) {
                QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
 }
 
+QString SingleInstance::placeFolder(const QString &profileFolder) {
+    return QDir::tempPath() + u'/' + serverName(profileFolder);
+}
+
+QString SingleInstance::lockPath() const {
+    return m_place + QStringLiteral("/running.lock");
+}
+
+QString SingleInstance::callPath() const {
+    return m_place + QStringLiteral("/come-forward");
+}
+
 bool SingleInstance::handOver() const {
-    if (m_name.isEmpty())
+    if (m_place.isEmpty())
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(m_name);
-    if (!socket.waitForConnected(AnswerMs))
+    // Free, or left by a copy that ended: nobody runs (the lock goes again at once).
+    QLockFile running(lockPath());
+    if (TakeLock(running) || running.error() != QLockFile::LockFailedError)
         return false;
-    socket.write(ComeForward);
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(AnswerMs))
-            return false;
-    // The running timer closes its end once it has read the request.
-    socket.waitForDisconnected(AnswerMs);
-    return true;
+    return Call(callPath());
 }
 
 bool SingleInstance::listen(std::function<void()> comeForward) {
-    if (m_name.isEmpty())
+    if (m_place.isEmpty() || !QDir().mkpath(m_place))
         return false;
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_name)) {
-        // A socket left by a copy that was killed: nobody answers on it, so it is taken over.
-        if (m_server->serverError() != QAbstractSocket::AddressInUseError || handOver())
-            return false;
-        QLocalServer::removeServer(m_name);
-        if (!m_server->listen(m_name))
-            return false;
+    // The user's alone: nobody else calls this timer forward or takes its place.
+    QFile::setPermissions(m_place, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString call = callPath();
+    if (!QFile::exists(call) && !QFile(call).open(QIODevice::WriteOnly))
+        return false;
+    // Watched before the lock is taken, so that no start that finds the lock goes unheard.
+    auto *watcher = new QFileSystemWatcher({call}, this);
+    auto lock = std::make_unique<QLockFile>(lockPath());
+    if (watcher->files().isEmpty() || !TakeLock(*lock)) {
+        delete watcher;
+        return false;
     }
-    connect(m_server, &QLocalServer::newConnection, this, [this, comeForward] {
-        while (QLocalSocket *caller = m_server->nextPendingConnection()) {
-            connect(caller, &QLocalSocket::disconnected, caller, &QObject::deleteLater);
-            connect(caller, &QLocalSocket::readyRead, this, [caller, comeForward] {
-                if (caller->readAll().contains(ComeForward))
-                    comeForward();
-                caller->disconnectFromServer();
-            });
+    m_watcher = watcher;
+    m_lock = std::move(lock);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this, call, comeForward] {
+        // A file taken away (a clean-up of temporary files) is made again and watched on.
+        if (!QFile::exists(call)) {
+            QFile(call).open(QIODevice::WriteOnly);
+            m_watcher->addPath(call);
+            return;
         }
+        comeForward();
     });
     return true;
 }

@@ -5,14 +5,17 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
-class QLocalServer;
+class QFileSystemWatcher;
+class QLockFile;
 
 // One timer per profile folder: a second start with the same folder hands over to the timer that
 // runs and ends, so that a double click in a menu never stacks two timers with two tray icons.
-// Two folders (two portable copies) still give two timers. The meeting place is a local socket
-// (a named pipe on Windows) named after the user and the folder; one left by a killed copy is
-// taken over.
+// Two folders (two portable copies) still give two timers. The meeting place is a folder of the
+// user's temporary files named after the user and the profile folder: the timer that runs holds
+// a lock file there (one left by a killed copy is taken over) and watches a file that a later
+// start touches. Qt's core gives both, so a start loads no network library for them.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -20,16 +23,22 @@ public:
     explicit SingleInstance(const QString &profileFolder, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // Tells the timer that runs for this folder to come forward; false when none answers.
+    // Tells the timer that runs for this folder to come forward; false when none runs.
     bool handOver() const;
     // Takes the place for this folder, to be told of later starts; `comeForward` runs at each.
     // False when it cannot (another copy took it first, or no folder).
     bool listen(std::function<void()> comeForward);
 
-    // The socket's name for a folder.
+    // The meeting place's name for a folder.
     static QString serverName(const QString &profileFolder);
+    // The meeting place's folder for a profile folder.
+    static QString placeFolder(const QString &profileFolder);
 
 private:
-    QString m_name;
-    QLocalServer *m_server = nullptr;
+    QString lockPath() const;
+    QString callPath() const;
+
+    QString m_place;
+    std::unique_ptr<QLockFile> m_lock;
+    QFileSystemWatcher *m_watcher = nullptr;
 };

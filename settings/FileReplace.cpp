@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace {
 
 const QLatin1StringView TemporarySuffix(".tmp");
@@ -76,14 +78,35 @@ QString ReplaceFile(const QString &path, QByteArrayView bytes) {
 }
 
 void RemoveLeftTemporaries(const QString &path) {
-    const QString target = ReplacedFile(path);
-    const ProfileLock lock(target, ProfileLock::CleanUpWaitMs);
-    if (!lock.isHeld())
-        return; // another copy is writing, or the folder cannot be written at all
-    QDir folder = QFileInfo(target).dir();
-    const QString prefix = TemporaryPrefix(target);
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names)
-        if (IsTemporaryName(name, prefix))
-            folder.remove(name);
+    RemoveLeftTemporaries(QStringList{path});
+}
+
+void RemoveLeftTemporaries(const QStringList &paths) {
+    // The targets by folder, in the order given: config.ini and language.ini usually share one.
+    QList<QStringList> targetsByFolder;
+    for (const QString &path : paths) {
+        const QString target = ReplacedFile(path);
+        const QString folder = QFileInfo(target).absolutePath();
+        const auto same = std::find_if(
+            targetsByFolder.begin(), targetsByFolder.end(), [&folder](const QStringList &targets) {
+                return QFileInfo(targets.first()).absolutePath() == folder;
+            });
+        if (same == targetsByFolder.end())
+            targetsByFolder.append({target});
+        else
+            same->append(target);
+    }
+    for (const QStringList &targets : std::as_const(targetsByFolder)) {
+        const ProfileLock lock(targets.first(), ProfileLock::CleanUpWaitMs);
+        if (!lock.isHeld())
+            continue; // another copy is writing, or the folder cannot be written at all
+        QDir folder = QFileInfo(targets.first()).dir();
+        const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &target : targets) {
+            const QString prefix = TemporaryPrefix(target);
+            for (const QString &name : names)
+                if (IsTemporaryName(name, prefix))
+                    folder.remove(name);
+        }
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 // The file a replacement of `path` writes: the target of a symbolic link (through every link),
 // so that the link itself stays a link. An absolute path.
@@ -25,3 +26,5 @@ QString TemporaryPrefix(const QString &path);
 // of the program is writing there: with the folder's ProfileLock held, and not at all when
 // another copy keeps the lock beyond a short wait.
 void RemoveLeftTemporaries(const QString &path);
+// The same for several files at once: each folder among them is locked and looked through once.
+void RemoveLeftTemporaries(const QStringList &paths);

@@ -444,8 +444,9 @@ void TestIniFile::temporariesLeftByAKilledSaveAreRemoved() {
     QFile file(Path(name));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    RemoveLeftTemporaries(Path(QStringLiteral("config.ini")));
-    RemoveLeftTemporaries(Path(QStringLiteral("language.ini")));
+    // Both files at once, as a start clears them: one lock and one look at the folder.
+    RemoveLeftTemporaries(
+        QStringList{Path(QStringLiteral("config.ini")), Path(QStringLiteral("language.ini"))});
     QCOMPARE(QFile::exists(Path(name)), !removed);
 }
 
@@ -459,8 +460,12 @@ void TestIniFile::temporariesBesideALinksTargetAreRemoved() {
     QVERIFY(QFile::link(target, link));
     const QString stray = Path("real/config.ini.countdown-timer-aB3xY9.tmp");
     WriteBytes(stray, "[S]\nk=");
-    RemoveLeftTemporaries(link);
+    const QString beside = Path("profile/language.ini.countdown-timer-Qw3rT7.tmp");
+    WriteBytes(beside, "[S]\nk=");
+    // Two folders among the files: each is cleared.
+    RemoveLeftTemporaries(QStringList{link, Path("profile/language.ini")});
     QVERIFY(!QFile::exists(stray));
+    QVERIFY(!QFile::exists(beside));
 
     TIniFile ini(link);
     ini.WriteString("S", "k", "2");

@@ -50,6 +50,7 @@ void TestSectionLocale::picksTheSectionOfTheSystemLanguage_data() {
     QTest::newRow("German system, German section") << "de_AT" << "Deutsch";
     QTest::newRow("Taiwanese system takes the script it reads") << "zh_TW" << QString::fromUtf8("繁體中文");
     QTest::newRow("French system, no French section") << "fr_FR" << "";
+    QTest::newRow("C locale, the language of no section") << "C" << "";
     // clang-format on
 }
 

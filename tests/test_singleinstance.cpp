@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 #include <atomic>
 #include <thread>
@@ -28,6 +30,21 @@ bool StartElsewhere(const QString &folder) {
     return handedOver;
 }
 
+// A place nobody holds: the next start finds nobody, takes the place, and is told of the start
+// after it.
+bool TheNextStartRunsAndHearsTheOneAfter(const QString &folder) {
+    if (StartElsewhere(folder))
+        return false;
+    SingleInstance next(folder);
+    int forward = 0;
+    if (!next.listen([&forward] { ++forward; }) || !StartElsewhere(folder))
+        return false;
+    return QTest::qWaitFor([&forward] { return forward == 1; });
+}
+
+// The program this test is, started with these words, takes the place for a folder and runs on.
+constexpr char HoldArgument[] = "--hold";
+
 } // namespace
 
 class TestSingleInstance : public QObject {
@@ -35,7 +52,10 @@ class TestSingleInstance : public QObject {
 private slots:
     void aSecondStartInTheSameFolderHandsOver();
     void anotherFolderIsAnotherTimer();
-    void aSocketLeftByAKilledCopyIsTakenOver();
+    void aPlaceLeftByAKilledCopyIsTakenOver();
+    void aLockCutShortByAPowerCutIsTakenOver_data();
+    void aLockCutShortByAPowerCutIsTakenOver();
+    void anOrdinaryEndLeavesNothingBehind();
     void noFolderKeepsNoPlace();
 };
 
@@ -60,25 +80,54 @@ void TestSingleInstance::anotherFolderIsAnotherTimer() {
     QVERIFY(second.listen([] {}));
 }
 
-// A copy killed with -9 leaves its socket file behind; nobody answers on it.
-void TestSingleInstance::aSocketLeftByAKilledCopyIsTakenOver() {
+// A copy killed with -9 (ended from the task manager on Windows) leaves its place behind, its
+// lock file naming a process that is gone; nobody answers there.
+void TestSingleInstance::aPlaceLeftByAKilledCopyIsTakenOver() {
     QTemporaryDir folder;
-    const QString name = SingleInstance::serverName(folder.path());
-    const QString path = QDir::temp().filePath(name);
+    QProcess killed;
+    killed.start(QCoreApplication::applicationFilePath(),
+                 {QString::fromLatin1(HoldArgument), folder.path()});
+    QVERIFY(killed.waitForReadyRead(10000));
+    QCOMPARE(killed.readAll().trimmed(), QByteArray("held"));
+    QVERIFY(StartElsewhere(folder.path())); // it runs and is told
+    killed.kill();
+    QVERIFY(killed.waitForFinished(10000));
+    // As the killed copy left it.
+    QVERIFY(QFile::exists(SingleInstance::placeFolder(folder.path())));
+    QVERIFY(TheNextStartRunsAndHearsTheOneAfter(folder.path()));
+}
+
+void TestSingleInstance::aLockCutShortByAPowerCutIsTakenOver_data() {
+    // One row a line, as a table:
+    // clang-format off
+    QTest::addColumn<QByteArray>("lock"); // what the lock file holds
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("its process id cut short") << QByteArray("12");
+    QTest::newRow("bytes of nothing") << QByteArray("\0\0\0\0", 4);
+    // clang-format on
+}
+
+// The lock file made, its text not yet on disk: nobody holds it, so the next start runs.
+void TestSingleInstance::aLockCutShortByAPowerCutIsTakenOver() {
+    QFETCH(QByteArray, lock);
+    QTemporaryDir folder;
+    const QString place = SingleInstance::placeFolder(folder.path());
+    QVERIFY(QDir().mkpath(place));
+    QFile left(place + QStringLiteral("/running.lock"));
+    QVERIFY(left.open(QIODevice::WriteOnly) && left.write(lock) == lock.size());
+    left.close();
+    QVERIFY(TheNextStartRunsAndHearsTheOneAfter(folder.path()));
+}
+
+void TestSingleInstance::anOrdinaryEndLeavesNothingBehind() {
+    QTemporaryDir folder;
     {
-        QLocalServer killed;
-        QVERIFY(killed.listen(name));
-        if (!killed.fullServerName().startsWith(u'/'))
-            QSKIP("named pipes leave nothing behind");
-        QFile::rename(path, path + QStringLiteral(".kept"));
+        SingleInstance running(folder.path());
+        QVERIFY(running.listen([] {}));
+        QVERIFY(QFile::exists(SingleInstance::placeFolder(folder.path())));
     }
-    QVERIFY(QFile::rename(path + QStringLiteral(".kept"), path)); // as the killed copy left it
+    QVERIFY(!QFile::exists(SingleInstance::placeFolder(folder.path())));
     QVERIFY(!StartElsewhere(folder.path()));
-    SingleInstance next(folder.path());
-    int forward = 0;
-    QVERIFY(next.listen([&forward] { ++forward; }));
-    QVERIFY(StartElsewhere(folder.path()));
-    QTRY_COMPARE(forward, 1);
 }
 
 void TestSingleInstance::noFolderKeepsNoPlace() {
@@ -87,5 +136,17 @@ void TestSingleInstance::noFolderKeepsNoPlace() {
     QVERIFY(!none.listen([] {}));
 }
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+int main(int argc, char *argv[]) {
+    QCoreApplication application(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], HoldArgument) == 0) {
+        SingleInstance held(QString::fromLocal8Bit(argv[2]));
+        if (!held.listen([] {}))
+            return 1;
+        std::puts("held");
+        std::fflush(stdout);
+        return QCoreApplication::exec();
+    }
+    TestSingleInstance test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_singleinstance.moc"
