@@ -173,8 +173,7 @@ void TMainFm::createComponents() {
     connect(Label1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(Label1->mapToGlobal(at)); });
 
-    m_trayPresence = new TrayPresence(this);
-    m_trayPresence->start();
+    m_trayPresence = new TrayPresence(this); // followed from the first show on
     TrayIcon1 = new TrayIcon(ProgramIcon(), PopupMenu1, this);
     m_alert = new TimeUpAlert(
         TrayIcon1, [this] { return trayAvailable(); }, this);
@@ -492,15 +491,16 @@ void TMainFm::closeEvent(QCloseEvent *event) {
 bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible() &&
         !m_onScreen) {
-        // What the first show does not need (the hand cursor's theme, the tray, the windows'
-        // icon, each size of which is decoded when first asked for) comes once the digits are on
-        // screen, right after they are drawn.
+        // What the first show does not need (the hand cursor's theme, the tray and its presence,
+        // the windows' icon, each size of which is decoded when first asked for) comes once the
+        // digits are on screen, right after they are drawn.
         m_onScreen = true;
         Platform::AcceptFocusFromNowOn(this); // asked for, it may have it
         QTimer::singleShot(0, this, [this] {
             QApplication::setWindowIcon(ProgramIcon());
             setCursor(Qt::PointingHandCursor);
             Label1->setCursor(Qt::PointingHandCursor);
+            m_trayPresence->start();
             emit firstShown();
         });
     }

@@ -17,7 +17,7 @@ public:
     explicit TrayPresence(QObject *parent = nullptr);
 
     // Starts following the desktop's tray; the first answers come later, and until they are in
-    // Qt's own answer is given. Does nothing the second time.
+    // (or before the start) Qt's own answer is given. Does nothing the second time.
     void start();
     // Whether there is a tray now.
     bool available() const;
