@@ -8,10 +8,11 @@
 
 class QWidget;
 
-// Shows a hidden window again when the tray that could bring it back goes away. Desktops say
-// nothing when their tray leaves, so the tray is looked for at every tick of the countdown
-// (checkNow) while the window is hidden, and every `interval` besides only while no tick looks
-// (a paused countdown): a hidden, counting program wakes once a second and no more.
+// Shows a hidden window again when the tray that could bring it back goes away. An X11 tray says
+// nothing when it leaves, so the tray is looked for at every tick of the countdown (checkNow)
+// while the window is hidden, and every `interval` besides only while no tick looks (a paused
+// countdown): a hidden, counting program wakes once a second and no more. The look must be
+// cheap (TrayPresence); a StatusNotifier panel's leaving is told, and checkNow runs at once.
 class KeepReachable : public QObject {
 public:
     // `show` brings the window back (without touching the countdown: the user asked for nothing).

@@ -17,6 +17,7 @@
 #include "app/SecondTicker.h"
 #include "app/TimeUpAlert.h"
 #include "app/TrayIcon.h"
+#include "app/TrayPresence.h"
 #include "app/WindowPlacement.h"
 #include "language/LanguageFile.h"
 #include "language/SectionLocale.h"
@@ -32,7 +33,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
 
@@ -173,6 +173,7 @@ void TMainFm::createComponents() {
     connect(Label1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu1->popup(Label1->mapToGlobal(at)); });
 
+    m_trayPresence = new TrayPresence(this); // followed from the first show on
     TrayIcon1 = new TrayIcon(ProgramIcon(), PopupMenu1, this);
     m_alert = new TimeUpAlert(
         TrayIcon1, [this] { return trayAvailable(); }, this);
@@ -180,6 +181,8 @@ void TMainFm::createComponents() {
     connect(m_alert, &TimeUpAlert::showChosen, this, &TMainFm::N12Click);
     m_keepReachable = new KeepReachable(
         this, [this] { return trayAvailable(); }, [this] { showKeepingTheCount(); });
+    // A panel that leaves says so: the hidden window comes back at once, not at the next look.
+    connect(m_trayPresence, &TrayPresence::changed, m_keepReachable, &KeepReachable::checkNow);
 }
 
 void TMainFm::createMenu() {
@@ -434,7 +437,7 @@ void TMainFm::Options1Click() {
 }
 
 bool TMainFm::trayAvailable() const {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return m_trayPresence->available();
 }
 
 void TMainFm::N16Click() {
@@ -495,15 +498,16 @@ void TMainFm::closeEvent(QCloseEvent *event) {
 bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible() &&
         !m_onScreen) {
-        // What the first show does not need (the hand cursor's theme, the tray, the windows'
-        // icon, each size of which is decoded when first asked for) comes once the digits are on
-        // screen, right after they are drawn.
+        // What the first show does not need (the hand cursor's theme, the tray and its presence,
+        // the windows' icon, each size of which is decoded when first asked for) comes once the
+        // digits are on screen, right after they are drawn.
         m_onScreen = true;
         Platform::AcceptFocusFromNowOn(this); // asked for, it may have it
         QTimer::singleShot(0, this, [this] {
             QApplication::setWindowIcon(ProgramIcon());
             setCursor(Qt::PointingHandCursor);
             Label1->setCursor(Qt::PointingHandCursor);
+            m_trayPresence->start();
             emit firstShown();
         });
     }

@@ -21,6 +21,7 @@ class KeepReachable;
 class SecondTicker;
 class TimeUpAlert;
 class TrayIcon;
+class TrayPresence;
 class WindowPlacement;
 
 // The main window: the countdown digits on a coloured panel, borderless and above all others,
@@ -87,6 +88,8 @@ public:
 
     // Where the window stands and how it is dragged and kept on screen.
     WindowPlacement &placement() { return *m_placement; }
+    // Whether the desktop has a tray, as the window knows it.
+    const TrayPresence &trayPresence() const { return *m_trayPresence; }
     // The time-up notice, by the way the desktop offers.
     TimeUpAlert &alert() { return *m_alert; }
 
@@ -135,6 +138,7 @@ private:
     WindowPlacement *m_placement = nullptr;   // drags, keeps and opens the window where chosen
     TimeUpAlert *m_alert = nullptr;           // the time-up notice
     KeepReachable *m_keepReachable = nullptr; // shows the hidden window when the tray goes
+    TrayPresence *m_trayPresence = nullptr;   // whether the desktop has a tray, kept up to date
     bool m_keepCountAtShow = false;           // that show leaves the countdown where it is
     bool m_onScreen = false;                  // the window has been on screen
     std::optional<TColor> m_digitsColor;      // what the digits' palette holds

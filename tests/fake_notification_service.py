@@ -8,13 +8,14 @@ with an error, never answers it, or answers after 5 s; the test program then che
 gets instead. A working service reports, soon after answering the second notice, that the user
 chose its Restart action and then clicked it (ActionInvoked "restart", then "default")."""
 import os
-import subprocess
 import sys
 
 import dbus
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
+
+from bus_child import run_child
 
 NAME = "org.freedesktop.Notifications"
 
@@ -137,19 +138,9 @@ def main():
     bus = dbus.SessionBus()
     name = dbus.service.BusName(NAME, bus)
     service = Service(bus)
-    loop = GLib.MainLoop()
     environment = dict(os.environ, COUNTDOWN_FAKE_NOTIFICATIONS=FAULT or "1")
-    test = subprocess.Popen(sys.argv[1:], env=environment)
-    result = {}
-
-    def reap(pid, status):
-        result["status"] = status
-        loop.quit()
-
-    GLib.child_watch_add(GLib.PRIORITY_DEFAULT, test.pid, reap)
-    loop.run()
+    code = run_child(sys.argv[1:], environment)
     del name
-    code = os.waitstatus_to_exitcode(result["status"])
     if code != 0:
         print(f"test program failed ({code})")
         return 1

@@ -349,6 +349,27 @@ std::optional<QRect> Frame(const QWidget *window) {
     return QRect(topLeft, bottomRight - QPoint(1, 1));
 }
 
+bool XEmbedTrayPresent() {
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection())
+        return false;
+    xcb_connection_t *connection = x11->connection();
+    // The first screen's tray, as Qt's own tray icon looks for it.
+    static const xcb_atom_t selection = [connection] {
+        const char name[] = "_NET_SYSTEM_TRAY_S0";
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return atom;
+    }();
+    xcb_get_selection_owner_reply_t *reply = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+    free(reply);
+    return owned;
+}
+
 void OnDestroyedFromOutside(QWidget *window, std::function<void()> handler) {
     if (!ConnectionOf(window))
         return;

@@ -30,6 +30,8 @@ bool StandOnLogicalPixel(QWidget *window);
 void DeclareNormalForWeston(QWidget *window);
 // The window manager's frame (the window's ancestor just below the root), in Qt's pixels.
 std::optional<QRect> Frame(const QWidget *window);
+// Whether an X11 tray (XEmbed's _NET_SYSTEM_TRAY manager) is there; false off X11.
+bool XEmbedTrayPresent();
 // Calls `handler` when another client destroys the window's X window (xdotool windowclose).
 void OnDestroyedFromOutside(QWidget *window, std::function<void()> handler);
 

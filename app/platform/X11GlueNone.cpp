@@ -28,6 +28,10 @@ std::optional<QRect> Frame(const QWidget *) {
     return std::nullopt;
 }
 
+bool XEmbedTrayPresent() {
+    return false;
+}
+
 void OnDestroyedFromOutside(QWidget *, std::function<void()>) {}
 
 } // namespace X11Glue

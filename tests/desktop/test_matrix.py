@@ -383,6 +383,47 @@ def test_window_shown_when_the_tray_goes_away_while_hidden(fresh_desktop, progra
     assert shown, "the tray went away while the window was hidden: nothing of the program is left to reach"
 
 
+def bus_signals(log):
+    """The signals a dbus-monitor log holds, in order: (member, its string arguments)."""
+    found = []
+    for line in log.read_text(errors="replace").splitlines():
+        if line.startswith("signal "):
+            found.append((line.rpartition("member=")[2], []))
+        elif found and line.lstrip().startswith("string \""):
+            found[-1][1].append(line.strip()[len("string \""):-1])
+    return found
+
+
+@pytest.mark.needs("tray")
+def test_a_hidden_window_opens_no_bus_connection_at_each_tick(desktop, app):
+    """On a StatusNotifier desktop Qt's own answer to "is there a tray" opens a bus connection of
+    its own and waits for the watcher each time: the hidden window, which looks for the tray at
+    every tick, knows it without asking. Five ticks (the tray icon's tooltip, new each second)
+    pass with no new connection to the bus."""
+    if not desktop.bus_has("org.kde.StatusNotifierWatcher"):
+        pytest.skip(f"{desktop.name}: no StatusNotifier watcher")
+    a = start_shown(app, top=100, left=100, set_time="10:00:00")
+    wait_until(lambda: desktop.tray_icon_rect(a), 15, "a tray icon")
+    a.menu_pick("Hide")
+    wait_until(a.hidden, 5, "Hide takes the window off the screen")
+    log = desktop.artifacts / "bus-while-hidden.log"
+    monitor = desktop.spawn(["dbus-monitor", "--session", "type='signal',member='NameOwnerChanged'",
+                             "type='signal',member='NewToolTip'"], log.name)
+    try:
+        def ticks():
+            return [i for i, (member, _) in enumerate(bus_signals(log)) if member == "NewToolTip"]
+        wait_until(lambda: len(ticks()) >= 6, 20, "six ticks of the hidden window's tooltip")
+        first, last = ticks()[0], ticks()[5]
+        opened = [names[0] for member, names in bus_signals(log)[first:last]
+                  if member == "NameOwnerChanged" and len(names) == 3 and names[0].startswith(":")
+                  and not names[1]]
+    finally:
+        monitor.terminate()
+        monitor.wait(5)
+    assert a.hidden(), "the window came back: the tray was lost meanwhile"
+    assert not opened, f"connections opened over five hidden ticks: {opened}"
+
+
 @pytest.mark.desktops("xfce")
 def test_no_button_in_the_xfce_task_list(desktop, app):
     """The panel's task list, right of its systray, shows nothing for the timer; an ordinary
