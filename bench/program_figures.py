@@ -30,6 +30,10 @@ PAGE = os.sysconf("SC_PAGE_SIZE")
 # Qt's menu window is typed as a normal window; its tray balloon as a tooltip.
 MENU = ("NORMAL", "POPUP_MENU", "DROPDOWN_MENU")
 BALLOON = ("TOOLTIP",)
+# A person's pace between one menu closing and the next click, and how long a menu must stay open
+# to be taken as open.
+SETTLE = 0.5
+MENU_STAYS = 0.1
 
 
 def now():
@@ -273,6 +277,22 @@ class Desktop:
         return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True,
                               env=dict(os.environ, DISPLAY=self.display)).stdout
 
+    def settle(self):
+        """Waits until no menu has closed here for a moment, as a person's next click would."""
+        while True:
+            with self.events.lock:
+                last = max((stamp for stamp, kind, _, _, _ in self.events.events
+                            if kind == "unmap"), default=0)
+            if now() - last >= SETTLE:
+                return
+            time.sleep(SETTLE - (now() - last))
+
+    def wait_unmapped(self, window, after, wait, what):
+        """Returns once `window` was unmapped after `after`; stops the bench if it never is: a
+        figure taken "hidden" of a window still on screen would be false."""
+        if self.events.wait_first("unmap", after, now() + wait, window=window) is None:
+            raise RuntimeError(f"{what} is still on screen")
+
 
 def on_core(core):
     """Keeps a child, and every thread it makes, on one processor (None: anywhere)."""
@@ -330,32 +350,58 @@ class Ours:
     def stop(self):
         stop(self.process)
 
-    def geometry(self):
-        """The main window's place (its tray icon is the other window of the process)."""
-        for window in self.desktop.xdotool("search", "--onlyvisible", "--pid", self.pid).split():
-            geometry = dict(line.split("=") for line in
-                            self.desktop.xdotool("getwindowgeometry", "--shell", window).split())
-            if int(geometry["WIDTH"]) >= 60:
-                return geometry
-        return None
+    def window(self):
+        """The main window, (id, geometry), while it is mapped (its tray icon is the other window
+        of the process)."""
+        return main_window(self.desktop, self.pid)
 
-    def menu(self, entry, wait=5):
+    def menu(self, entry, wait=5, tries=3):
         """Opens the window's context menu and takes its entry `entry` (an object name: N3 Restart,
         N4 Pause, N5 Resume, N13 Hide); returns when the menu's window was unmapped, as the X
-        server saw it."""
+        server saw it. A menu opened moments after another one closed can close by itself at
+        once (icewm's late focus change for the menu before), and the keys then go to the main
+        window and choose nothing: the menu is opened again, and the bench stops rather than
+        measure a state the program is not in."""
         events, xdotool = self.desktop.events, self.desktop.xdotool
-        geometry = self.geometry()
-        clicked = now()
-        xdotool("mousemove", int(geometry["X"]) + 20, int(geometry["Y"]) + 10, "click", "3")
-        opened = events.wait_first("map", clicked, now() + wait, pid=self.pid, wtype=MENU)
-        sent = now()
-        xdotool("key", *keys_to(entry))
-        closed = None
-        if opened:
-            menu = events.first("map", clicked, pid=self.pid, wtype=MENU, event=True)[1]
+        for _ in range(tries):
+            self.desktop.settle()
+            _, geometry = self.window()
+            clicked = now()
+            xdotool("mousemove", int(geometry["X"]) + 20, int(geometry["Y"]) + 10, "click", "3")
+            opened = events.wait_first("map", clicked, now() + wait, pid=self.pid, wtype=MENU,
+                                       event=True)
+            if opened is None:
+                continue
+            menu = opened[1]
+            # Still open a moment after it was mapped: it takes the keys.
+            time.sleep(MENU_STAYS)
+            if events.first("unmap", clicked, window=menu) is not None:
+                continue
+            sent = now()
+            xdotool("key", *keys_to(entry))
             closed = events.wait_first("unmap", sent, now() + wait, window=menu)
-        xdotool("mousemove", 1270, 10)  # no hover tooltips over the program meanwhile
-        return closed if opened and closed else sent
+            xdotool("mousemove", 1270, 10)  # no hover tooltips over the program meanwhile
+            if closed is not None:
+                return closed
+        raise RuntimeError(f"the program's menu did not take {entry} in {tries} tries")
+
+    def hide(self, wait=5):
+        """Hide, from the menu; returns once the main window is unmapped."""
+        window, _ = self.window()
+        before = now()
+        self.menu("N13", wait)
+        self.desktop.wait_unmapped(window, before, wait, "the program's window after Hide")
+
+
+def main_window(desktop, pid):
+    """A program's main window, (id, its geometry), while mapped: the visible window at least 60
+    pixels wide (a tray icon is narrower)."""
+    for window in desktop.xdotool("search", "--onlyvisible", "--pid", pid).split():
+        geometry = dict(line.split("=") for line in
+                        desktop.xdotool("getwindowgeometry", "--shell", window).split())
+        if int(geometry["WIDTH"]) >= 60:
+            return int(window), geometry
+    raise RuntimeError(f"no window of process {pid} on screen")
 
 
 def median(values):
@@ -605,6 +651,14 @@ def run(options, work, desktops, env_with, env_without, notices, shared_pids):
                                    preexec_fn=on_core(core.get(kind)))
         return process, started
 
+    def hide_floor(process, wait=5):
+        """The floor's Hide (a line on its standard input); returns once its window is unmapped."""
+        window, _ = main_window(desktops["floor"], process.pid)
+        before = now()
+        process.stdin.write(b"hide\n")
+        process.stdin.flush()
+        desktops["floor"].wait_unmapped(window, before, wait, "the floor's window after hide")
+
     # The long runs go first and count through everything else, on the desktop of their own with
     # the alert runs: each is Restarted from its menu once its window is up, and its alert is due
     # exactly `length` seconds after that Restart.
@@ -713,9 +767,9 @@ def run(options, work, desktops, env_with, env_without, notices, shared_pids):
     time.sleep(20)
     figures[("ours", "paused")] = rates(main.pid, paused)
     main.menu("N5")  # Resume
-    main.menu("N13")  # Hide
-    counting["floor"].stdin.write(b"hide\n")
-    counting["floor"].stdin.flush()
+    # Each window hidden, and seen to be, before the hidden minutes.
+    main.hide()
+    hide_floor(counting["floor"])
     time.sleep(2)
     measure("hidden", options.cpu_seconds)
     measure("hidden, loaded", options.cpu_seconds, loaded=True)
@@ -742,10 +796,9 @@ def run(options, work, desktops, env_with, env_without, notices, shared_pids):
 
         def hide(kind, process):
             if kind == "ours":
-                grind.menu("N13", wait=60)
+                grind.hide(wait=60)
             else:
-                process.stdin.write(b"hide\n")
-                process.stdin.flush()
+                hide_floor(process, wait=60)
 
         def measure_instructions(kind):
             run_ = Callgrind(work, kind, desktops[kind])
