@@ -92,17 +92,18 @@ void DigitsLabel::setText(const QString &text) {
         invalidate();
         return;
     }
-    const QList<quint32> oldGlyphs = m_cellGlyphs;
-    const QList<QPointF> oldPositions = m_cellPositions;
-    const QList<QRect> oldColumns = m_cellColumns;
-    if (!sameLength || oldGlyphs.isEmpty() || !layoutFromTable()) {
+    // The layout before, and for the new one the buffer of the one before it: no allocation.
+    m_lastCells.swap(m_cells);
+    if (!sameLength || m_lastCells.isEmpty() || !layoutFromTable()) {
         invalidate();
         return;
     }
     QRegion changed;
-    for (qsizetype cell = 0; cell < m_cellGlyphs.size(); ++cell)
-        if (m_cellGlyphs[cell] != oldGlyphs[cell] || m_cellPositions[cell] != oldPositions[cell])
-            changed += m_cellColumns[cell].united(oldColumns[cell]);
+    for (qsizetype cell = 0; cell < m_cells.size(); ++cell) {
+        const Cell &now = m_cells[cell], &before = m_lastCells[cell];
+        if (now.glyph != before.glyph || now.position != before.position)
+            changed += now.columns.united(before.columns);
+    }
     if (changed.isEmpty())
         return;
     // Painted at once rather than posted: a posted update would wake the event loop a second
@@ -116,9 +117,7 @@ void DigitsLabel::setText(const QString &text) {
 
 void DigitsLabel::invalidate() {
     m_stale = true;
-    m_cellGlyphs.clear();
-    m_cellPositions.clear();
-    m_cellColumns.clear();
+    m_cells.clear();
     updateWhole();
 }
 
@@ -219,9 +218,7 @@ bool DigitsLabel::layoutFromTable() {
     if (!m_fontKnown)
         learnFont();
     m_stale = false;
-    m_cellGlyphs.clear();
-    m_cellPositions.clear();
-    m_cellColumns.clear();
+    m_cells.clear();
     if (!m_shapeAlone)
         return false;
     // Centred as the label centres its line: on the unrounded height of its ascent and descent.
@@ -230,48 +227,45 @@ bool DigitsLabel::layoutFromTable() {
     for (const QChar character : m_text) {
         const auto glyph = m_glyphs.constFind(character);
         if (glyph == m_glyphs.cend()) {
-            m_cellGlyphs.clear();
-            m_cellPositions.clear();
-            m_cellColumns.clear();
+            m_cells.clear();
             return false;
         }
-        m_cellGlyphs.append(glyph->index);
-        m_cellPositions.append(QPointF(x, m_baseline));
         // A pixel of margin on each side for antialiasing that spills over.
         const int left = static_cast<int>(std::floor(x + glyph->inkLeft)) - 1;
         const int right = static_cast<int>(std::ceil(x + glyph->inkRight)) + 1;
-        m_cellColumns.append(QRect(left, 0, right - left, height()));
+        m_cells.append(
+            {glyph->index, QPointF(x, m_baseline), QRect(left, 0, right - left, height())});
         x += glyph->advance;
     }
     return true;
 }
 
 void DigitsLabel::paintEvent(QPaintEvent *event) {
-    if ((QRegion(rect()) - event->region()).isEmpty())
+    if (m_wholePending && (QRegion(rect()) - event->region()).isEmpty())
         m_wholePending = false;
     QPainter painter(this);
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
-    const bool fromTable = !m_stale ? !m_cellGlyphs.isEmpty() || m_text.isEmpty()
-                                    : layoutFromTable() || m_text.isEmpty();
+    const bool fromTable =
+        !m_stale ? !m_cells.isEmpty() || m_text.isEmpty() : layoutFromTable() || m_text.isEmpty();
     if (!fromTable) {
         style()->drawItemText(&painter, rect(), LabelFlags, palette(), isEnabled(), m_text,
                               QPalette::WindowText);
         return;
     }
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-    for (qsizetype cell = 0; cell < m_cellGlyphs.size(); ++cell) {
-        if (!event->region().intersects(m_cellColumns[cell]))
+    m_paintGlyphs.clear();
+    m_paintPositions.clear();
+    for (const Cell &cell : std::as_const(m_cells)) {
+        if (!event->region().intersects(cell.columns))
             continue;
-        glyphs.append(m_cellGlyphs[cell]);
-        positions.append(m_cellPositions[cell]);
+        m_paintGlyphs.append(cell.glyph);
+        m_paintPositions.append(cell.position);
     }
-    if (glyphs.isEmpty())
+    if (m_paintGlyphs.isEmpty())
         return;
     QGlyphRun run;
     run.setRawFont(m_rawFont);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
+    run.setGlyphIndexes(m_paintGlyphs);
+    run.setPositions(m_paintPositions);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawGlyphRun(m_origin, run);
 }

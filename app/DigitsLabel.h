@@ -54,7 +54,15 @@ private:
     qreal m_baseline = 0;         // from the top of the line
     qreal m_lineHeight = 0;       // ascent and descent, unrounded
     QPointF m_origin;             // where the text line starts, relative to the widget
-    QList<quint32> m_cellGlyphs;  // per character of m_text
-    QList<QPointF> m_cellPositions;
-    QList<QRect> m_cellColumns; // the columns each character's ink and advance cover
+    // Where one character of m_text is drawn.
+    struct Cell {
+        quint32 glyph = 0;
+        QPointF position;
+        QRect columns; // the columns the character's ink and advance cover
+    };
+    QList<Cell> m_cells;     // per character of m_text
+    QList<Cell> m_lastCells; // the cells before the last change; its buffer is reused for the next
+    // What a paint draws, kept so that each second's paint reuses their buffers.
+    QList<quint32> m_paintGlyphs;
+    QList<QPointF> m_paintPositions;
 };

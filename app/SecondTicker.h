@@ -28,17 +28,22 @@ public:
     void checkNow();
     // Counts on `clock` from the next start() (a test's clock, which it moves by hand).
     void useClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    // How long the timer waits between two checks now, in ms (1000 while on the second).
+    int waitMs() const { return m_timer.interval(); }
 
 signals:
     // `seconds` is 1, or more when seconds went by without a tick (a suspend).
     void timeout(qint64 seconds);
 
 private:
-    void scheduleNext();
+    // Sets the timer for the next second's instant, `elapsedNs` after start().
+    void rearm(qint64 elapsedNs);
 
     std::function<qint64()> m_clock;
-    QTimer m_timer;          // single-shot, re-armed for each tick's deadline
+    QTimer m_timer;          // every second; once for less after a suspend
     qint64 m_startNs = 0;    // the clock at start()
     qint64 m_ticksFired = 0; // seconds ticked since start()
+    qint64 m_starts = 0;     // start() calls: a handler that restarted the ticker is seen
+    bool m_rearmed = false;  // the timer waits less than a second, to come back on the second
     bool m_running = false;
 };

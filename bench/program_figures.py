@@ -30,6 +30,15 @@ PAGE = os.sysconf("SC_PAGE_SIZE")
 # Qt's menu window is typed as a normal window; its tray balloon as a tooltip.
 MENU = ("NORMAL", "POPUP_MENU", "DROPDOWN_MENU")
 BALLOON = ("TOOLTIP",)
+# A person's pace between one menu closing and the next click, and how long a menu must stay open
+# to be taken as open.
+SETTLE = 0.5
+MENU_STAYS = 0.1
+# What the bench measures, each of which it can run alone (--only): start-up, memory with CPU and
+# wake-ups, the alert after a Restart, the end error of the long runs, the callgrind counts.
+PARTS = ("startup", "cpu", "alert", "ends", "instructions")
+# How long a program stays on one processor while its CPU is measured, before they trade.
+TURN_SECONDS = 5
 
 
 def now():
@@ -273,6 +282,22 @@ class Desktop:
         return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True,
                               env=dict(os.environ, DISPLAY=self.display)).stdout
 
+    def settle(self):
+        """Waits until no menu has closed here for a moment, as a person's next click would."""
+        while True:
+            with self.events.lock:
+                last = max((stamp for stamp, kind, _, _, _ in self.events.events
+                            if kind == "unmap"), default=0)
+            if now() - last >= SETTLE:
+                return
+            time.sleep(SETTLE - (now() - last))
+
+    def wait_unmapped(self, window, after, wait, what):
+        """Returns once `window` was unmapped after `after`; stops the bench if it never is: a
+        figure taken "hidden" of a window still on screen would be false."""
+        if self.events.wait_first("unmap", after, now() + wait, window=window) is None:
+            raise RuntimeError(f"{what} is still on screen")
+
 
 def on_core(core):
     """Keeps a child, and every thread it makes, on one processor (None: anywhere)."""
@@ -330,32 +355,58 @@ class Ours:
     def stop(self):
         stop(self.process)
 
-    def geometry(self):
-        """The main window's place (its tray icon is the other window of the process)."""
-        for window in self.desktop.xdotool("search", "--onlyvisible", "--pid", self.pid).split():
-            geometry = dict(line.split("=") for line in
-                            self.desktop.xdotool("getwindowgeometry", "--shell", window).split())
-            if int(geometry["WIDTH"]) >= 60:
-                return geometry
-        return None
+    def window(self):
+        """The main window, (id, geometry), while it is mapped (its tray icon is the other window
+        of the process)."""
+        return main_window(self.desktop, self.pid)
 
-    def menu(self, entry, wait=5):
+    def menu(self, entry, wait=5, tries=3):
         """Opens the window's context menu and takes its entry `entry` (an object name: N3 Restart,
         N4 Pause, N5 Resume, N13 Hide); returns when the menu's window was unmapped, as the X
-        server saw it."""
+        server saw it. A menu opened moments after another one closed can close by itself at
+        once (icewm's late focus change for the menu before), and the keys then go to the main
+        window and choose nothing: the menu is opened again, and the bench stops rather than
+        measure a state the program is not in."""
         events, xdotool = self.desktop.events, self.desktop.xdotool
-        geometry = self.geometry()
-        clicked = now()
-        xdotool("mousemove", int(geometry["X"]) + 20, int(geometry["Y"]) + 10, "click", "3")
-        opened = events.wait_first("map", clicked, now() + wait, pid=self.pid, wtype=MENU)
-        sent = now()
-        xdotool("key", *keys_to(entry))
-        closed = None
-        if opened:
-            menu = events.first("map", clicked, pid=self.pid, wtype=MENU, event=True)[1]
+        for _ in range(tries):
+            self.desktop.settle()
+            _, geometry = self.window()
+            clicked = now()
+            xdotool("mousemove", int(geometry["X"]) + 20, int(geometry["Y"]) + 10, "click", "3")
+            opened = events.wait_first("map", clicked, now() + wait, pid=self.pid, wtype=MENU,
+                                       event=True)
+            if opened is None:
+                continue
+            menu = opened[1]
+            # Still open a moment after it was mapped: it takes the keys.
+            time.sleep(MENU_STAYS)
+            if events.first("unmap", clicked, window=menu) is not None:
+                continue
+            sent = now()
+            xdotool("key", *keys_to(entry))
             closed = events.wait_first("unmap", sent, now() + wait, window=menu)
-        xdotool("mousemove", 1270, 10)  # no hover tooltips over the program meanwhile
-        return closed if opened and closed else sent
+            xdotool("mousemove", 1270, 10)  # no hover tooltips over the program meanwhile
+            if closed is not None:
+                return closed
+        raise RuntimeError(f"the program's menu did not take {entry} in {tries} tries")
+
+    def hide(self, wait=5):
+        """Hide, from the menu; returns once the main window is unmapped."""
+        window, _ = self.window()
+        before = now()
+        self.menu("N13", wait)
+        self.desktop.wait_unmapped(window, before, wait, "the program's window after Hide")
+
+
+def main_window(desktop, pid):
+    """A program's main window, (id, its geometry), while mapped: the visible window at least 60
+    pixels wide (a tray icon is narrower)."""
+    for window in desktop.xdotool("search", "--onlyvisible", "--pid", pid).split():
+        geometry = dict(line.split("=") for line in
+                        desktop.xdotool("getwindowgeometry", "--shell", window).split())
+        if int(geometry["WIDTH"]) >= 60:
+            return int(window), geometry
+    raise RuntimeError(f"no window of process {pid} on screen")
 
 
 def median(values):
@@ -516,8 +567,13 @@ def main():
     parser.add_argument("--long", action="store_true")
     parser.add_argument("--cpu-seconds", type=int, default=90)
     parser.add_argument("--end-runs", default="120,300", help="lengths of the end-error runs (s)")
+    parser.add_argument("--only", default=",".join(PARTS),
+                        help="the parts to run, of " + ", ".join(PARTS))
     parser.add_argument("--notifier", help=argparse.SUPPRESS)
     options = parser.parse_args()
+    options.parts = set(options.only.split(","))
+    if options.parts - set(PARTS):
+        parser.error(f"--only takes {', '.join(PARTS)}")
     if options.notifier:
         run_notifier(options.notifier)
         return
@@ -577,7 +633,10 @@ def main():
 
 
 def run(options, work, desktops, env_with, env_without, notices, shared_pids):
+    parts = options.parts
     long_runs = [int(s) for s in options.end_runs.split(",") if s] + ([3600] if options.long else [])
+    if "ends" not in parts:
+        long_runs = []
     kinds = ["ours", "floor"] + (["peer"] if options.peer else [])
     # Each program on a processor of its own, away from the first ones, where most else runs;
     # on a machine with few, wherever the scheduler puts it.
@@ -605,6 +664,14 @@ def run(options, work, desktops, env_with, env_without, notices, shared_pids):
                                    preexec_fn=on_core(core.get(kind)))
         return process, started
 
+    def hide_floor(process, wait=5):
+        """The floor's Hide (a line on its standard input); returns once its window is unmapped."""
+        window, _ = main_window(desktops["floor"], process.pid)
+        before = now()
+        process.stdin.write(b"hide\n")
+        process.stdin.flush()
+        desktops["floor"].wait_unmapped(window, before, wait, "the floor's window after hide")
+
     # The long runs go first and count through everything else, on the desktop of their own with
     # the alert runs: each is Restarted from its menu once its window is up, and its alert is due
     # exactly `length` seconds after that Restart.
@@ -621,7 +688,8 @@ def run(options, work, desktops, env_with, env_without, notices, shared_pids):
         tick_bench = subprocess.Popen([options.tick_bench, str(ticks)], stdout=subprocess.PIPE,
                                       stderr=subprocess.DEVNULL, text=True,
                                       env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
-    time.sleep(1)
+    if long_copies:
+        time.sleep(1)
     long_restarts = {length: copy.menu("N3") for length, copy in long_copies}
 
     # Start-up to the first window mapped, each program on its own desktop and processor, rounds
@@ -633,6 +701,8 @@ def run(options, work, desktops, env_with, env_without, notices, shared_pids):
     rounds = [("warm", None)] + [("warm", i) for i in range(7)] + [("loaded", i) for i in range(5)]
     if drop_page_cache():
         rounds += [("cold", i) for i in range(3)]
+    if "startup" not in parts:
+        rounds = []
     for way, index in rounds:
         for kind in kinds:
             hogs = [hog(core.get(kind))] if way == "loaded" else []
@@ -656,7 +726,7 @@ def run(options, work, desktops, env_with, env_without, notices, shared_pids):
     # The alert after a Restart with a two-second start time: on the bus with the notification
     # service, and on the one without (tray balloon), a fresh copy each time.
     alerts = {"dbus": [], "balloon": []}
-    for attempt in range(3):
+    for attempt in range(3 if "alert" in parts else 0):
         for path, env in (("dbus", env_with), ("balloon", env_without)):
             copy = ours(f"alert-{path}-{attempt}", aux, env=env, set_time="00:00:02", top=300,
                         left=500)
@@ -673,54 +743,57 @@ def run(options, work, desktops, env_with, env_without, notices, shared_pids):
                                  "notify": ms_after(notice, designed)})
             copy.stop()
 
-    # The counting copies side by side, each on its own desktop and processor: ours (ten hours),
-    # the floor (ten hours) and KTeaTime brewing a one-hour tea.
-    main = ours("main", desktops["ours"], set_time="10:00:00", top=100, left=100)
-    counting = {}
-    for kind in kinds:
-        counting[kind], _ = launch(kind, probe=main, stdin=subprocess.PIPE)
-    time.sleep(10)
-    memory = {kind: (desktop_pss_mib(p.pid, desktops[kind].pids + shared_pids),
-                     kernel_figures_mib(p.pid)) for kind, p in counting.items()}
-    figures = {}
+    memory, figures = {}, {}
+    if "cpu" in parts:
+        # The counting copies side by side, each on its own desktop and processor: ours (ten hours),
+        # the floor (ten hours) and KTeaTime brewing a one-hour tea.
+        main = ours("main", desktops["ours"], set_time="10:00:00", top=100, left=100)
+        counting = {}
+        for kind in kinds:
+            counting[kind], _ = launch(kind, probe=main, stdin=subprocess.PIPE)
+        time.sleep(10)
+        memory = {kind: (desktop_pss_mib(p.pid, desktops[kind].pids + shared_pids),
+                         kernel_figures_mib(p.pid)) for kind, p in counting.items()}
 
-    def measure(state, seconds, loaded=False):
-        """CPU and wake-ups of each over the next `seconds`; loaded, beside a CPU-bound process
-        on each one's processor."""
-        hogs = ([hog(core[kind]) for kind in kinds] if core else [hog(None), hog(None)]) if loaded else []
-        try:
-            start = {kind: counters(p.pid) for kind, p in counting.items()}
-            # Nothing else starts or opens on their desktops meanwhile. Each program spends an
-            # equal share of the time on each of the processors, which are not alike on a shared
-            # machine (what runs beside them on the same core, how deep they sleep).
-            for turn in range(len(kinds) if core else 1):
-                for index, kind in enumerate(kinds):
-                    if core:
-                        move_to(counting[kind].pid, core[kinds[(index + turn) % len(kinds)]])
-                time.sleep(seconds / (len(kinds) if core else 1))
-            for kind, p in counting.items():
-                figures[(kind, state)] = rates(p.pid, start[kind])
-        finally:
-            for process in hogs:
-                process.kill()
-                process.wait()
+        def measure(state, seconds, loaded=False):
+            """CPU and wake-ups of each over the next `seconds`; loaded, beside a CPU-bound process
+            on each one's processor."""
+            hogs = ([hog(core[kind]) for kind in kinds] if core else [hog(None), hog(None)]) if loaded else []
+            try:
+                start = {kind: counters(p.pid) for kind, p in counting.items()}
+                # Nothing else starts or opens on their desktops meanwhile. Each program spends an
+                # equal share of the time on each of the processors, which are not alike on a
+                # shared machine (what runs beside them on the same core, how deep they sleep),
+                # in short turns, so that each meets the machine's load as it comes and goes.
+                turns = max(1, round(seconds / TURN_SECONDS / len(kinds))) * len(kinds) if core else 1
+                for turn in range(turns):
+                    for index, kind in enumerate(kinds):
+                        if core:
+                            move_to(counting[kind].pid, core[kinds[(index + turn) % len(kinds)]])
+                    time.sleep(seconds / turns)
+                for kind, p in counting.items():
+                    figures[(kind, state)] = rates(p.pid, start[kind])
+            finally:
+                for process in hogs:
+                    process.kill()
+                    process.wait()
 
-    measure("shown", options.cpu_seconds)
-    measure("shown, loaded", options.cpu_seconds, loaded=True)
-    main.menu("N4")  # Pause
-    time.sleep(2)
-    paused = counters(main.pid)
-    time.sleep(20)
-    figures[("ours", "paused")] = rates(main.pid, paused)
-    main.menu("N5")  # Resume
-    main.menu("N13")  # Hide
-    counting["floor"].stdin.write(b"hide\n")
-    counting["floor"].stdin.flush()
-    time.sleep(2)
-    measure("hidden", options.cpu_seconds)
-    measure("hidden, loaded", options.cpu_seconds, loaded=True)
-    for process in counting.values():
-        stop(process)
+        measure("shown", options.cpu_seconds)
+        measure("shown, loaded", options.cpu_seconds, loaded=True)
+        main.menu("N4")  # Pause
+        time.sleep(2)
+        paused = counters(main.pid)
+        time.sleep(20)
+        figures[("ours", "paused")] = rates(main.pid, paused)
+        main.menu("N5")  # Resume
+        # Each window hidden, and seen to be, before the hidden minutes.
+        main.hide()
+        hide_floor(counting["floor"])
+        time.sleep(2)
+        measure("hidden", options.cpu_seconds)
+        measure("hidden, loaded", options.cpu_seconds, loaded=True)
+        for process in counting.values():
+            stop(process)
 
     # The long runs' alerts.
     ends = {}
@@ -737,15 +810,14 @@ def run(options, work, desktops, env_with, env_without, notices, shared_pids):
 
     # Instructions, ours and the floor side by side, each under callgrind on its own desktop.
     instructions = {}
-    if shutil.which("valgrind") and shutil.which("callgrind_control"):
+    if "instructions" in parts and shutil.which("valgrind") and shutil.which("callgrind_control"):
         grind = ours("callgrind", desktops["ours"], set_time="10:00:00", top=100, left=100)
 
         def hide(kind, process):
             if kind == "ours":
-                grind.menu("N13", wait=60)
+                grind.hide(wait=60)
             else:
-                process.stdin.write(b"hide\n")
-                process.stdin.flush()
+                hide_floor(process, wait=60)
 
         def measure_instructions(kind):
             run_ = Callgrind(work, kind, desktops[kind])
@@ -798,17 +870,20 @@ def report(options, kinds, core, startup, first_kinds, memory, figures, instruct
         if any(startup[(kind, way)] for kind in kinds):
             row(f"start-up to the first window mapped, {title} (ms)",
                 {kind: median(startup[(kind, way)]) for kind in kinds}, "{:.1f}")
-    row("proportional memory after 10 s, desktop only (MiB)",
-        {kind: memory[kind][0] for kind in kinds}, "{:.2f}")
-    rows.append(("  the kernel's PSS (shared machine-wide) / RSS (MiB)",
-                 *("{Pss:.1f} / {Rss:.1f}".format(**memory[kind][1]) for kind in kinds), "", ""))
-    for state in ("shown", "shown, loaded", "hidden", "hidden, loaded"):
-        row(f"CPU per counting minute, {state} (ms)",
-            {kind: figures[(kind, state)][0] for kind in kinds}, "{:.1f}", 1000)
-    for state in ("shown", "shown, loaded", "hidden", "hidden, loaded"):
-        row(f"wake-ups per second, counting, {state}",
-            {kind: figures[(kind, state)][1] for kind in kinds}, "{:.3f}")
-    row("wake-ups per second, paused", {"ours": figures[("ours", "paused")][1]}, "{:.2f}")
+    if memory:
+        row("proportional memory after 10 s, desktop only (MiB)",
+            {kind: memory[kind][0] for kind in kinds}, "{:.2f}")
+        rows.append(("  the kernel's PSS (shared machine-wide) / RSS (MiB)",
+                     *("{Pss:.1f} / {Rss:.1f}".format(**memory[kind][1]) for kind in kinds), "",
+                     ""))
+    if figures:
+        for state in ("shown", "shown, loaded", "hidden", "hidden, loaded"):
+            row(f"CPU per counting minute, {state} (ms)",
+                {kind: figures[(kind, state)][0] for kind in kinds}, "{:.1f}", 1000)
+        for state in ("shown", "shown, loaded", "hidden", "hidden, loaded"):
+            row(f"wake-ups per second, counting, {state}",
+                {kind: figures[(kind, state)][1] for kind in kinds}, "{:.3f}")
+        row("wake-ups per second, paused", {"ours": figures[("ours", "paused")][1]}, "{:.2f}")
     if instructions:
         def start_of(kind, which):
             return instructions.get(kind, ((None, None), {}))[0][which]
@@ -827,6 +902,8 @@ def report(options, kinds, core, startup, first_kinds, memory, figures, instruct
     for path, title in (("dbus", "notification service on the bus"),
                         ("balloon", "no notification service")):
         runs = alerts[path]
+        if not runs:
+            continue
         text_row(f"alert after its instant, {title}: Notify sent (ms)",
                  " ".join(fmt(r["notify"], "{:+.1f}") for r in runs))
         text_row(f"alert after its instant, {title}: balloon mapped (ms)",
@@ -853,7 +930,7 @@ def report(options, kinds, core, startup, first_kinds, memory, figures, instruct
     widths = [max(len(str(r[i])) for r in [header, *rows]) + 2 for i in range(len(header))]
     for line in [header, *rows]:
         print(f"{line[0]:<{widths[0]}}" + "".join(f"{str(v):>{w}}" for v, w in zip(line[1:], widths[1:])))
-    for way in ("warm", "loaded", "cold"):
+    for way in ("warm", "loaded", "cold") if any(startup.values()) else ():
         print(f"start-up runs, {way} (ms): " + "; ".join(
             f"{names[kind]} " + " ".join(fmt(v, "{:.0f}") for v in startup[(kind, way)])
             for kind in kinds))

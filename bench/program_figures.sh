@@ -6,7 +6,7 @@
 # (an hour more with --long).
 #
 #   bench/program_figures.sh [--peer] [--long] [--cpu-seconds S] [--end-runs S,S]
-#                            [--program EXE] [build-dir]
+#                            [--only PART,PART] [--program EXE] [build-dir]
 #
 # - start-up to the first window mapped (the X server's map notice): warm, median of 7; warm
 #   beside a CPU-bound process on the same processor, median of 5; cold (the page cache dropped
@@ -31,7 +31,8 @@
 #   one without it (the tray balloon's map notice); and the end error of 120 s and 300 s runs
 #   (3600 s with --long), which count meanwhile on a desktop of their own, with
 #   build/bench/bench_tick_accuracy over as many ticks beside them.
-# --program measures another build of the program (an older one) against this build's floor.
+# --only runs some of the parts alone: startup, cpu (memory, CPU and wake-ups), alert, ends,
+# instructions. --program measures another build of the program (an older one) against this build's floor.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 args=()
@@ -40,7 +41,7 @@ program=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --peer | --long) args+=("$1") ;;
-    --cpu-seconds | --end-runs) args+=("$1" "$2"); shift ;;
+    --cpu-seconds | --end-runs | --only) args+=("$1" "$2"); shift ;;
     --program) program=$2; shift ;;
     *) build=$1 ;;
     esac

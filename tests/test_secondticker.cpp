@@ -16,6 +16,8 @@ private slots:
     void anHourOfLateTicksCountsAnHour_data();
     void anHourOfLateTicksCountsAnHour();
     void secondsSleptThroughComeAtOnce();
+    void onTimeTheTimerRepeats_data();
+    void onTimeTheTimerRepeats();
 };
 
 void TestSecondTicker::anHourOfLateTicksCountsAnHour_data() {
@@ -58,6 +60,38 @@ void TestSecondTicker::secondsSleptThroughComeAtOnce() {
     QCOMPARE(ticks.count(), 2);
     QCOMPARE(ticks.at(0).at(0).toLongLong(), 2);
     QCOMPARE(ticks.at(1).at(0).toLongLong(), 3600);
+}
+
+// A tick on time leaves the one-second timer as it is; one out of phase (after a suspend, a
+// machine that held the wake-up) sets it once for the next second's instant, then every second.
+void TestSecondTicker::onTimeTheTimerRepeats_data() {
+    QTest::addColumn<qint64>("late");  // how late the second tick comes after its second (ns)
+    QTest::addColumn<int>("nextWait"); // the wait then set (ms)
+    QTest::newRow("on time") << qint64(0) << 1000;
+    QTest::newRow("1.8 ms late") << qint64(1'800'000) << 1000;
+    QTest::newRow("after a suspend, half a second off") << qint64(Second / 2) << 500;
+    QTest::newRow("held up 40.3 ms") << qint64(40'300'000) << 960;
+}
+
+void TestSecondTicker::onTimeTheTimerRepeats() {
+    QFETCH(qint64, late);
+    QFETCH(int, nextWait);
+    qint64 now = 0;
+    SecondTicker ticker(nullptr, [&now] { return now; });
+    QSignalSpy ticks(&ticker, &SecondTicker::timeout);
+    ticker.start();
+    QCOMPARE(ticker.waitMs(), 1000);
+    now = Second + 1'000'000;
+    ticker.checkNow();
+    QCOMPARE(ticker.waitMs(), 1000);
+    now = 2 * Second + late;
+    ticker.checkNow();
+    QCOMPARE(ticker.waitMs(), nextWait);
+    // Back on the second: the next tick, on time, sets it to every second again.
+    now = 3 * Second + 1'000'000;
+    ticker.checkNow();
+    QCOMPARE(ticker.waitMs(), 1000);
+    QCOMPARE(ticks.count(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestSecondTicker)
