@@ -199,6 +199,70 @@ bool WindowManagerMoves(xcb_connection_t *connection, xcb_window_t root) {
     return moves;
 }
 
+// The XEmbed tray's manager (the first screen's, as Qt's own tray icon looks for it), known
+// without asking the server at every look: once found, its window's end is told by the server
+// (the manager leaving, the panel ending), and only then is the server asked again. While none
+// is there, every look asks, so that a tray that comes is seen.
+class TrayManagerWatch : public QAbstractNativeEventFilter {
+public:
+    explicit TrayManagerWatch(xcb_connection_t *connection) : m_connection(connection) {
+        const char name[] = "_NET_SYSTEM_TRAY_S0";
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        m_selection = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+    }
+
+    bool present() {
+        if (m_manager == XCB_WINDOW_NONE)
+            findManager();
+        return m_manager != XCB_WINDOW_NONE;
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+        if (m_manager == XCB_WINDOW_NONE || type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
+            static_cast<const xcb_destroy_notify_event_t *>(message)->window == m_manager)
+            m_manager = XCB_WINDOW_NONE; // asked again at the next look
+        return false;
+    }
+
+private:
+    // The selection's owner, its window's end to be told to this connection (the bits Qt chose
+    // for that window kept); none when it went in between.
+    void findManager() {
+        xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
+            m_connection, xcb_get_selection_owner(m_connection, m_selection), nullptr);
+        const xcb_window_t manager = owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
+        free(owner);
+        if (manager == XCB_WINDOW_NONE)
+            return;
+        xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, manager), nullptr);
+        if (!attributes)
+            return; // gone already
+        const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        const bool told = attributes->your_event_mask & XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        free(attributes);
+        if (!told) {
+            xcb_generic_error_t *error = xcb_request_check(
+                m_connection, xcb_change_window_attributes_checked(m_connection, manager,
+                                                                   XCB_CW_EVENT_MASK, &mask));
+            const bool gone = error != nullptr;
+            free(error);
+            if (gone)
+                return;
+        }
+        m_manager = manager;
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_atom_t m_selection = XCB_ATOM_NONE;
+    xcb_window_t m_manager = XCB_WINDOW_NONE;
+};
+
 } // namespace
 
 // Watches the X events for the destruction of one widget's window. Qt itself destroys a window
@@ -353,21 +417,13 @@ bool XEmbedTrayPresent() {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection())
         return false;
-    xcb_connection_t *connection = x11->connection();
-    // The first screen's tray, as Qt's own tray icon looks for it.
-    static const xcb_atom_t selection = [connection] {
-        const char name[] = "_NET_SYSTEM_TRAY_S0";
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return atom;
+    // Lives as long as the application: the tray may come and go until its end.
+    static auto *watch = [connection = x11->connection()] {
+        auto *made = new TrayManagerWatch(connection);
+        qGuiApp->installNativeEventFilter(made);
+        return made;
     }();
-    xcb_get_selection_owner_reply_t *reply = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, selection), nullptr);
-    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
-    free(reply);
-    return owned;
+    return watch->present();
 }
 
 void OnDestroyedFromOutside(QWidget *window, std::function<void()> handler) {
