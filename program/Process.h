@@ -4,6 +4,7 @@
 #include <functional>
 
 class QObject;
+class QString;
 
 // What the program sets up in its own process, apart from its windows: before the application
 // object exists, and for its end.
@@ -12,6 +13,13 @@ namespace Process {
 // Before the application object exists: on a Wayland session run through XWayland, since
 // Wayland lets no program place its window or keep it above the others.
 void PreferPlaceableWindows();
+
+// A folder only this user can reach, for what a running timer shares with the starts after it:
+// Qt's runtime folder on Unix ($XDG_RUNTIME_DIR, or one Qt makes), which it checks to be the
+// user's own and closed to others; the user's own temporary folder on Windows. Never /tmp
+// itself, where another user could take a name first and hold a timer off or lead its writes
+// elsewhere through a link. Empty when there is none.
+QString PrivateRuntimeFolder();
 
 // Before the application object exists: a session bus that does not answer the whole way (the
 // login, Hello and one call: its daemon stopped or swamped, or a proxy that goes silent part-way)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "program/SingleInstance.h"
+#include "program/Process.h"
 #include "values/ProgramNames.h"
 
 #include <QCryptographicHash>
@@ -56,7 +57,8 @@ QString SingleInstance::serverName(const QString &profileFolder) {
 }
 
 QString SingleInstance::placeFolder(const QString &profileFolder) {
-    return QDir::tempPath() + u'/' + serverName(profileFolder);
+    const QString runtime = Process::PrivateRuntimeFolder();
+    return runtime.isEmpty() ? QString() : runtime + u'/' + serverName(profileFolder);
 }
 
 QString SingleInstance::lockPath() const {

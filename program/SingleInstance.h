@@ -13,7 +13,8 @@ class QLockFile;
 // One timer per profile folder: a second start with the same folder hands over to the timer that
 // runs and ends, so that a double click in a menu never stacks two timers with two tray icons.
 // Two folders (two portable copies) still give two timers. The meeting place is a folder of the
-// user's temporary files named after the user and the profile folder: the timer that runs holds
+// user's private runtime folder (Process::PrivateRuntimeFolder) named after the user and the
+// profile folder: the timer that runs holds
 // a lock file there (one left by a killed copy is taken over) and watches a file that a later
 // start touches. Qt's core gives both, so a start loads no network library for them.
 class SingleInstance : public QObject {
@@ -31,7 +32,8 @@ public:
 
     // The meeting place's name for a folder.
     static QString serverName(const QString &profileFolder);
-    // The meeting place's folder for a profile folder.
+    // The meeting place's folder for a profile folder; empty when the user has no private
+    // runtime folder (then every start runs on its own).
     static QString placeFolder(const QString &profileFolder);
 
 private:

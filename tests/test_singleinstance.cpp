@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +58,7 @@ private slots:
     void aLockCutShortByAPowerCutIsTakenOver();
     void anOrdinaryEndLeavesNothingBehind();
     void noFolderKeepsNoPlace();
+    void thePlaceIsTheUsersAlone();
 };
 
 void TestSingleInstance::aSecondStartInTheSameFolderHandsOver() {
@@ -134,6 +136,23 @@ void TestSingleInstance::noFolderKeepsNoPlace() {
     SingleInstance none{QString()};
     QVERIFY(!none.handOver());
     QVERIFY(!none.listen([] {}));
+}
+
+// Never in a folder every user may write to (/tmp), where another could make the place first:
+// hold every start off with a lock of theirs, or turn the call file into a link to a file of
+// the user's, which each later start would then write to.
+void TestSingleInstance::thePlaceIsTheUsersAlone() {
+    QTemporaryDir folder;
+    const QFileInfo parent(QFileInfo(SingleInstance::placeFolder(folder.path())).path());
+    QVERIFY(parent.isDir());
+    QVERIFY(parent.absoluteFilePath() != QFileInfo(QStringLiteral("/tmp")).absoluteFilePath());
+    QVERIFY(parent.isWritable());
+    if (QDir::separator() == u'/') { // Unix's modes; Windows gives each user a folder of their own
+        QCOMPARE(parent.ownerId(), QFileInfo(QDir::homePath()).ownerId());
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(parent.permissions() & others, QFileDevice::Permissions());
+    }
 }
 
 int main(int argc, char *argv[]) {

@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +32,11 @@
 #endif
 
 namespace Process {
+
+QString PrivateRuntimeFolder() {
+    // Qt refuses a runtime folder that another user owns, and closes one that others could enter.
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
 
 void SurviveALostConnection() {
     std::signal(SIGPIPE, SIG_IGN);

@@ -4,11 +4,18 @@
 // windows (which Qt turns into commitDataRequest).
 #include "program/Process.h"
 
+#include <QDir>
+#include <QString>
+
 #include <windows.h>
 
 namespace Process {
 
 void PreferPlaceableWindows() {}
+
+QString PrivateRuntimeFolder() {
+    return QDir::tempPath(); // in the user's own profile, closed to other users
+}
 
 void SurviveALostConnection() {}
 
