@@ -73,6 +73,9 @@ def walk(desk, start, profile):
     assert not (profile / "language.ini").exists() and not (profile / "config.ini").exists()
     a = start()
     a.wait_window()
+    # The pictures are the program's: after Set time, its dialog's frame stood over the digits and
+    # on a busy machine was caught there, or left behind, before the program repainted.
+    a.x.keep_own_contents(a.main)
     wait_until(a.drawn, 5, "the digits are drawn")
     first = watch_digits(a, 14, 1)
     frames, blink = first.frames, first.blink
@@ -161,6 +164,7 @@ def walk(desk, start, profile):
     # on a busy machine the window can be caught mapped but not yet painted.
     a = start()
     a.wait_window()
+    a.x.keep_own_contents(a.main)
     wait_until(a.drawn, 10, "the digits drawn")
     second = watch_digits(a, 12, 1)
     frames, blink = second.frames, second.blink
