@@ -73,8 +73,8 @@ def walk(desk, start, profile):
     assert not (profile / "language.ini").exists() and not (profile / "config.ini").exists()
     a = start()
     a.wait_window()
-    # The pictures are the program's: after Set time, its dialog's frame stood over the digits and
-    # on a busy machine was caught there, or left behind, before the program repainted.
+    # The pictures are the program's own: on a busy machine icewm's frame of Set time stood over the
+    # digits for up to 0.2 s after the dialog itself had gone, and was caught as a picture.
     a.x.keep_own_contents(a.main)
     wait_until(a.drawn, 5, "the digits are drawn")
     first = watch_digits(a, 14, 1)
@@ -109,6 +109,7 @@ def walk(desk, start, profile):
 
     def seen():
         pictures = again.describe(desk, "set-time", known + [("the screen there before Enter", covered)])
+        covered.save(desk.artifacts / "set-time-covered.png")
         return f"Set time closed {closed:.2f} s after Enter; {pictures}"
     assert blink and blinking(blink), f"no blinking zero after Set time 00:00:03: {seen()}"
     counted = [f for f in frames[:-3] if not any(same_image(f, z) for z in old_zero)]
