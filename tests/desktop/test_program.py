@@ -10,7 +10,7 @@ import time
 
 import pytest
 
-from harness import colours, config_text, ini_value, poll, same_image, wait_until
+from harness import colours, config_text, count_colour, ini_value, poll, same_image, wait_until
 from harness.walk import walk
 from menu_entries import DEFAULT_LANGUAGE_FILE
 
@@ -445,3 +445,29 @@ def test_language(desktop, app, tmp_path):
 def test_walk(desktop, app, tmp_path):
     folder = tmp_path / "walk"
     walk(desktop, lambda: app(folder=folder), folder)
+
+
+def test_the_walk_s_pictures_are_the_window_s_own(desktop, app):
+    """A window that stood over the digits leaves its pixels in them until the program repaints, and
+    a program held up (a busy machine) repaints late: kept in storage of its own, the window's
+    picture is what the program painted, here with the program stopped while the other one goes."""
+    a = started(app)
+    a.x.keep_own_contents(a.main)
+    x, y, w, h = a.geometry()
+    root = a.x.root
+    cover = root.create_window(x, y, w, h, 0, desktop.x.d.screen().root_depth,
+                               background_pixel=0xFF0000, override_redirect=True)
+    os.kill(a.pid, signal.SIGSTOP)
+    try:
+        painted = a.image()
+        cover.map()
+        wait_until(lambda: count_colour(a.x.image(root.id, (x, y, w, h)), (255, 0, 0)) == w * h, 5,
+                   "a red window over the digits")
+        cover.unmap()
+        a.x.d.sync()
+        assert same_image(a.image(), painted), "the digits' picture shows what another window left"
+    finally:
+        cover.destroy()
+        a.x.d.sync()
+        os.kill(a.pid, signal.SIGCONT)
+    a.exit()

@@ -138,8 +138,18 @@ class XWin:
         p = self.root.query_pointer()
         return p.root_x, p.root_y
 
+    def keep_own_contents(self, wid):
+        """Gives the window storage of its own, as a compositing manager does (the server still
+        shows it on the screen as before). Without it the window's pixels are the screen's: where
+        another window stands over it, and where one went until its program has repainted (an X11
+        window with no background keeps what the other left), they are the other window's."""
+        from Xlib.ext import composite
+        self.d.composite_query_version()
+        self.win(wid).composite_redirect_window(composite.RedirectAutomatic)
+        self.d.sync()
+
     def image(self, wid, box=None):
-        """Pixels of a mapped window (its own contents), as RGB."""
+        """Pixels of a mapped window (its own contents once keep_own_contents), as RGB."""
         i = self.info(wid)
         if not i:
             return None
