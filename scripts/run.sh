@@ -17,10 +17,23 @@ fi
 # shellcheck source=virtual-desktop.sh
 source "$here/scripts/virtual-desktop.sh"
 desktop_start
+# A private runtime folder, as a desktop session's login gives one (the running timer keeps its
+# meeting place with later starts there).
+made_runtime=""
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    made_runtime=$(mktemp -d)
+    export XDG_RUNTIME_DIR=$made_runtime
+fi
 shot="$build/screenshot.png"
 "$build/program/countdown-timer" &
 timer_pid=$!
-stop() { kill "$timer_pid" 2>/dev/null || true; wait "$timer_pid" 2>/dev/null || true; desktop_stop; exit 0; }
+stop() {
+    kill "$timer_pid" 2>/dev/null || true
+    wait "$timer_pid" 2>/dev/null || true
+    desktop_stop
+    [ -z "$made_runtime" ] || rm -rf "$made_runtime"
+    exit 0
+}
 trap stop INT TERM
 echo "No display: the timer runs on a virtual desktop ($DISPLAY)."
 echo "Screenshot, refreshed every second: $shot   (Ctrl+C ends)"
