@@ -149,14 +149,8 @@ class App:
         stood where it went."""
         cx, cy = self.center()
         self.desk.click(cx, cy, 3)
-        try:
-            return self.wait_menu()
-        except Timeout:
-            self.desk.screenshot("digits-click-without-menu")
-            shown = [i for i in map(self.x.info, self.windows()) if i and i["viewable"]]
-            raise Timeout(f"no menu within 10 s of a right click at {cx},{cy} (the window now at "
-                          f"{self.geometry()}, the pointer at {self.x.pointer()}); the program's "
-                          f"windows on screen: {shown}") from None
+        return self.menu_after_click("digits-click-without-menu", lambda: (
+            f"a right click at {cx},{cy} (the window now at {self.geometry()}"))
 
     def pick(self, entry):
         """Chooses the open menu's entry named `entry`: its object name ("N16") or its caption in any
@@ -202,14 +196,19 @@ class App:
         icon = self.settled_tray_icon()
         x, y = icon["x"] + icon["w"] // 2, icon["y"] + icon["h"] // 2
         self.desk.click(x, y, button)
+        return self.menu_after_click("tray-click-without-menu", lambda: (
+            f"a click at {x},{y} on the tray icon {icon} (now {self.tray_icon()}"))
+
+    def menu_after_click(self, shot, where):
+        """The menu a click just opened; none within 10 s fails with `where()` the click went and
+        what stands there now, the pointer, the program's windows on screen and a screenshot."""
         try:
             return self.wait_menu()
         except Timeout:
-            self.desk.screenshot("tray-click-without-menu")
+            self.desk.screenshot(shot)
             shown = [i for i in map(self.x.info, self.windows()) if i and i["viewable"]]
-            raise Timeout(f"no menu within 10 s of a click at {x},{y} on the tray icon {icon} (now "
-                          f"{self.tray_icon()}, the pointer at {self.x.pointer()}); the program's "
-                          f"windows on screen: {shown}") from None
+            raise Timeout(f"no menu within 10 s of {where()}, the pointer at {self.x.pointer()}); "
+                          f"the program's windows on screen: {shown}") from None
 
     def tray_icon(self):
         for w in self.windows():
