@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/SecondTicker.h"
 
+#include <QTimerEvent>
+
 #include <algorithm>
 
 namespace {
@@ -12,9 +14,18 @@ constexpr qint64 OutOfPhaseNs = 5 * NsPerMs;
 } // namespace
 
 SecondTicker::SecondTicker(QObject *parent, std::function<qint64()> clock)
-    : QObject(parent), m_clock(std::move(clock)) {
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &SecondTicker::checkNow);
+    : QObject(parent), m_clock(std::move(clock)) {}
+
+void SecondTicker::armTimer(int waitMs) {
+    m_waitMs = waitMs;
+    m_timer.start(waitMs, Qt::PreciseTimer, this);
+}
+
+void SecondTicker::timerEvent(QTimerEvent *event) {
+    if (event->timerId() == m_timer.timerId())
+        checkNow();
+    else
+        QObject::timerEvent(event);
 }
 
 void SecondTicker::start() {
@@ -24,7 +35,7 @@ void SecondTicker::start() {
     ++m_starts;
     m_ticksFired = 0;
     m_startNs = m_clock();
-    m_timer.start(NsPerTick / NsPerMs);
+    armTimer(NsPerTick / NsPerMs);
 }
 
 void SecondTicker::stop() {
@@ -39,7 +50,7 @@ void SecondTicker::stop() {
 void SecondTicker::rearm(qint64 elapsedNs) {
     const qint64 waitNs = (m_ticksFired + 1) * NsPerTick - elapsedNs;
     // Rounded up so that a tick never comes before its second is over.
-    m_timer.start(static_cast<int>(
+    armTimer(static_cast<int>(
         std::clamp<qint64>((waitNs + NsPerMs - 1) / NsPerMs, 1, NsPerTick / NsPerMs)));
     m_rearmed = true;
 }
@@ -63,6 +74,6 @@ void SecondTicker::checkNow() {
         rearm(elapsed); // early (tests call at will), or after a suspend: the next second's instant
     else if (m_rearmed) {
         m_rearmed = false; // on the second again: every second from here
-        m_timer.start(NsPerTick / NsPerMs);
+        armTimer(NsPerTick / NsPerMs);
     }
 }

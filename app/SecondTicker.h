@@ -3,8 +3,8 @@
 
 #include "app/Platform.h"
 
+#include <QBasicTimer>
 #include <QObject>
-#include <QTimer>
 
 #include <functional>
 
@@ -29,18 +29,25 @@ public:
     // Counts on `clock` from the next start() (a test's clock, which it moves by hand).
     void useClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
     // How long the timer waits between two checks now, in ms (1000 while on the second).
-    int waitMs() const { return m_timer.interval(); }
+    int waitMs() const { return m_waitMs; }
 
 signals:
     // `seconds` is 1, or more when seconds went by without a tick (a suspend).
     void timeout(qint64 seconds);
 
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
 private:
     // Sets the timer for the next second's instant, `elapsedNs` after start().
     void rearm(qint64 elapsedNs);
+    void armTimer(int waitMs);
 
     std::function<qint64()> m_clock;
-    QTimer m_timer;          // every second; once for less after a suspend
+    // Every second; once for less after a suspend. Its event comes here straight, with no timer
+    // object and no signal between: the hidden window's tick touches as little as it can.
+    QBasicTimer m_timer;
+    int m_waitMs = 0;
     qint64 m_startNs = 0;    // the clock at start()
     qint64 m_ticksFired = 0; // seconds ticked since start()
     qint64 m_starts = 0;     // start() calls: a handler that restarted the ticker is seen

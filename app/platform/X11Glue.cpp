@@ -414,16 +414,18 @@ std::optional<QRect> Frame(const QWidget *window) {
 }
 
 bool XEmbedTrayPresent() {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection())
-        return false;
-    // Lives as long as the application: the tray may come and go until its end.
-    static auto *watch = [connection = x11->connection()] {
-        auto *made = new TrayManagerWatch(connection);
+    // Made at the first look and kept as long as the application: the tray may come and go until
+    // its end, and a hidden window looks every second, which must not search Qt's interfaces by
+    // name each time. Without an X connection there is none, for the whole run.
+    static TrayManagerWatch *const watch = []() -> TrayManagerWatch * {
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection())
+            return nullptr;
+        auto *made = new TrayManagerWatch(x11->connection());
         qGuiApp->installNativeEventFilter(made);
         return made;
     }();
-    return watch->present();
+    return watch && watch->present();
 }
 
 void OnDestroyedFromOutside(QWidget *window, std::function<void()> handler) {
