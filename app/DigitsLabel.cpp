@@ -21,6 +21,22 @@ const QString Alphabet = QStringLiteral(" 0123456789:");
 // How QLabel aligns its text by default, as the style draws it.
 constexpr int LabelFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight;
 
+// Every ordered pair of the alphabet's characters side by side, each pair once: a de Bruijn
+// sequence of order two, n² + 1 characters. It is the words "a" and "ab" for each b after a, in
+// the alphabet's order, and the first character again, which closes the cycle.
+QString EveryPairOnce(const QString &alphabet) {
+    QString text;
+    text.reserve(alphabet.size() * alphabet.size() + 1);
+    for (qsizetype first = 0; first < alphabet.size(); ++first) {
+        text += alphabet[first];
+        for (qsizetype second = first + 1; second < alphabet.size(); ++second) {
+            text += alphabet[first];
+            text += alphabet[second];
+        }
+    }
+    return text + alphabet[0];
+}
+
 // Qt's text engine works in 1/64 pixel and cuts a painter position to that grid (toward zero)
 // before adding the glyph positions; doing the same puts every glyph on the same pixel.
 qreal ToTextGrid(qreal value) {
@@ -98,11 +114,13 @@ void DigitsLabel::setText(const QString &text) {
         invalidate();
         return;
     }
-    QRegion changed;
+    // One rectangle around the changed characters: the few unchanged ones it may take along are
+    // drawn the same, and a rectangle costs the repaint less than a region of several.
+    QRect changed;
     for (qsizetype cell = 0; cell < m_cells.size(); ++cell) {
         const Cell &now = m_cells[cell], &before = m_lastCells[cell];
         if (now.glyph != before.glyph || now.position != before.position)
-            changed += now.columns.united(before.columns);
+            changed |= now.area | before.area;
     }
     if (changed.isEmpty())
         return;
@@ -166,18 +184,17 @@ void DigitsLabel::resizeEvent(QResizeEvent *event) {
 
 // Shapes every pair of the digits' characters once: when each character keeps its glyph and its
 // advance whatever stands beside it (no kerning, no ligatures), any text of them is laid out by
-// adding advances, with no shaping at all.
+// adding advances, with no shaping at all. Each pair's two characters stand side by side once in
+// the probe, so a glyph or an advance that changes with a neighbour shows.
 void DigitsLabel::learnFont() {
     m_fontKnown = true;
     m_shapeAlone = false;
-    m_glyphs.clear();
+    for (Glyph &glyph : m_glyphs)
+        glyph = Glyph();
     const QFont digitsFont = font();
     if (digitsFont.underline() || digitsFont.strikeOut() || digitsFont.overline())
         return; // the decorations are drawn the label's way
-    QString probe;
-    for (const QChar left : Alphabet)
-        for (const QChar right : Alphabet)
-            probe += QString(left) + right;
+    static const QString probe = EveryPairOnce(Alphabet);
     QTextLayout layout(probe, digitsFont, this);
     LayOutOneLine(layout);
     const QTextLine line = layout.lineAt(0);
@@ -186,32 +203,49 @@ void DigitsLabel::learnFont() {
         return;
     const QList<quint32> indexes = runs[0].glyphIndexes();
     const QList<QPointF> positions = runs[0].positions();
-    QHash<QChar, std::optional<qreal>> advances;
+    std::optional<qreal> advances[GlyphCount];
     for (qsizetype i = 0; i < probe.size(); ++i) {
         if (positions[i].y() != positions[0].y())
             return;
-        const auto known = m_glyphs.constFind(probe[i]);
-        if (known != m_glyphs.cend() && known->index != indexes[i])
+        const char16_t code = probe[i].unicode() - FirstCode;
+        Glyph &glyph = m_glyphs[code];
+        if (glyph.known && glyph.index != indexes[i])
             return;
-        m_glyphs[probe[i]].index = indexes[i];
+        glyph.known = true;
+        glyph.index = indexes[i];
         if (i + 1 == probe.size())
             continue;
         const qreal advance = positions[i + 1].x() - positions[i].x();
-        std::optional<qreal> &seen = advances[probe[i]];
+        std::optional<qreal> &seen = advances[code];
         if (seen && *seen != advance)
             return;
         seen = advance;
     }
-    m_rawFont = runs[0].rawFont();
-    for (auto glyph = m_glyphs.begin(); glyph != m_glyphs.end(); ++glyph) {
-        glyph->advance = advances.value(glyph.key()).value_or(0);
-        const QRectF ink = m_rawFont.boundingRect(glyph->index);
-        glyph->inkLeft = std::min<qreal>(0, ink.left());
-        glyph->inkRight = std::max(glyph->advance, ink.right());
+    const QRawFont rawFont = runs[0].rawFont();
+    m_run.setRawFont(rawFont);
+    m_inkAbove = m_inkBelow = 0;
+    for (std::size_t code = 0; code < GlyphCount; ++code) {
+        Glyph &glyph = m_glyphs[code];
+        if (!glyph.known)
+            continue;
+        glyph.advance = advances[code].value_or(0);
+        const QRectF ink = rawFont.boundingRect(glyph.index);
+        glyph.inkLeft = std::min<qreal>(0, ink.left());
+        glyph.inkRight = std::max(glyph.advance, ink.right());
+        m_inkAbove = std::max(m_inkAbove, -ink.top());
+        m_inkBelow = std::max(m_inkBelow, ink.bottom());
     }
     m_baseline = positions[0].y();
     m_lineHeight = line.ascent() + line.descent();
     m_shapeAlone = true;
+}
+
+const DigitsLabel::Glyph *DigitsLabel::glyphFor(QChar character) const {
+    const char16_t code = character.unicode();
+    if (code < FirstCode || code > LastCode)
+        return nullptr;
+    const Glyph &glyph = m_glyphs[code - FirstCode];
+    return glyph.known ? &glyph : nullptr;
 }
 
 bool DigitsLabel::layoutFromTable() {
@@ -223,18 +257,23 @@ bool DigitsLabel::layoutFromTable() {
         return false;
     // Centred as the label centres its line: on the unrounded height of its ascent and descent.
     m_origin = QPointF(0, ToTextGrid((height() - m_lineHeight) / 2));
+    // The rows any of the glyphs can ink, with two of margin for the baseline's rounding to a
+    // pixel and for antialiasing that spills over.
+    const qreal baseline = m_origin.y() + m_baseline;
+    const int top = std::max(0, static_cast<int>(std::floor(baseline - m_inkAbove)) - 2);
+    const int bottom = std::min(height(), static_cast<int>(std::ceil(baseline + m_inkBelow)) + 2);
     qreal x = 0;
     for (const QChar character : m_text) {
-        const auto glyph = m_glyphs.constFind(character);
-        if (glyph == m_glyphs.cend()) {
+        const Glyph *glyph = glyphFor(character);
+        if (!glyph) {
             m_cells.clear();
             return false;
         }
         // A pixel of margin on each side for antialiasing that spills over.
         const int left = static_cast<int>(std::floor(x + glyph->inkLeft)) - 1;
         const int right = static_cast<int>(std::ceil(x + glyph->inkRight)) + 1;
-        m_cells.append(
-            {glyph->index, QPointF(x, m_baseline), QRect(left, 0, right - left, height())});
+        m_cells.append({glyph->index, QPointF(x, m_baseline),
+                        QRect(left, top, right - left, std::max(0, bottom - top))});
         x += glyph->advance;
     }
     return true;
@@ -243,29 +282,33 @@ bool DigitsLabel::layoutFromTable() {
 void DigitsLabel::paintEvent(QPaintEvent *event) {
     if (m_wholePending && (QRegion(rect()) - event->region()).isEmpty())
         m_wholePending = false;
+    const QRect area = event->rect();
+    const QPalette &colors = palette();
     QPainter painter(this);
-    painter.fillRect(event->rect(), palette().color(QPalette::Window));
+    painter.fillRect(area, colors.color(QPalette::Window));
     const bool fromTable =
         !m_stale ? !m_cells.isEmpty() || m_text.isEmpty() : layoutFromTable() || m_text.isEmpty();
     if (!fromTable) {
-        style()->drawItemText(&painter, rect(), LabelFlags, palette(), isEnabled(), m_text,
+        style()->drawItemText(&painter, rect(), LabelFlags, colors, isEnabled(), m_text,
                               QPalette::WindowText);
         return;
     }
+    // The characters within the area's bounding rectangle: the painter clips to the area itself.
     m_paintGlyphs.clear();
     m_paintPositions.clear();
     for (const Cell &cell : std::as_const(m_cells)) {
-        if (!event->region().intersects(cell.columns))
+        if (!area.intersects(cell.area))
             continue;
         m_paintGlyphs.append(cell.glyph);
         m_paintPositions.append(cell.position);
     }
     if (m_paintGlyphs.isEmpty())
         return;
-    QGlyphRun run;
-    run.setRawFont(m_rawFont);
-    run.setGlyphIndexes(m_paintGlyphs);
-    run.setPositions(m_paintPositions);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawGlyphRun(m_origin, run);
+    // Lent, not copied: the run is only drawn here, while the lists stand as they are.
+    m_run.setRawData(m_paintGlyphs.constData(), m_paintPositions.constData(),
+                     static_cast<int>(m_paintGlyphs.size()));
+    if (const QColor &ink = colors.color(QPalette::WindowText); m_pen.color() != ink)
+        m_pen.setColor(ink);
+    painter.setPen(m_pen);
+    painter.drawGlyphRun(m_origin, m_run);
 }

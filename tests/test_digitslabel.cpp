@@ -122,9 +122,11 @@ void TestDigitsLabel::drawsTheSamePixelsAsALabel() {
     }
 }
 
+// Only the changed digit's columns are repainted, and of them only the rows the digits' ink can
+// cover: above and below it there is only background, neither painted nor sent to the display.
 void TestDigitsLabel::aChangedDigitRepaintsOnlyItsColumn() {
-    const auto panel = Panel<DigitsLabel>(DigitsFont(QStringLiteral("DejaVu Sans"), 30),
-                                          QStringLiteral(" 00:00:09 "));
+    const QFont font = DigitsFont(QStringLiteral("DejaVu Sans"), 30);
+    const auto panel = Panel<DigitsLabel>(font, QStringLiteral(" 00:00:09 "));
     auto *digits = panel->findChild<DigitsLabel *>();
     panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
@@ -132,12 +134,22 @@ void TestDigitsLabel::aChangedDigitRepaintsOnlyItsColumn() {
     digits->installEventFilter(&watch);
     digits->setText(QStringLiteral(" 00:00:08 "));
     QTRY_VERIFY(watch.paints > 0);
-    const QFontMetrics metrics(digits->font());
+    const QFontMetrics metrics(font);
+    const QRect painted = watch.lastRegion.boundingRect();
     const int lastDigit = metrics.horizontalAdvance(QStringLiteral(" 00:00:0"));
-    QVERIFY2(watch.lastRegion.boundingRect().left() >= lastDigit - 3,
+    QVERIFY2(painted.left() >= lastDigit - 3,
              qPrintable(QStringLiteral("repainted from x = %1, the last digit starts at %2")
-                            .arg(watch.lastRegion.boundingRect().left())
+                            .arg(painted.left())
                             .arg(lastDigit)));
+    const QRect ink = metrics.tightBoundingRect(QStringLiteral("0123456789:"));
+    const int baseline = (digits->height() - metrics.height()) / 2 + metrics.ascent();
+    QVERIFY2(painted.top() >= baseline + ink.top() - 3 &&
+                 painted.bottom() <= baseline + ink.bottom() + 3,
+             qPrintable(QStringLiteral("repainted rows %1 to %2, the ink covers %3 to %4")
+                            .arg(painted.top())
+                            .arg(painted.bottom())
+                            .arg(baseline + ink.top())
+                            .arg(baseline + ink.bottom())));
 }
 
 // A digit alone is painted at once; with a colour change waiting, it waits too, so that the
