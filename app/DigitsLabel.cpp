@@ -257,11 +257,11 @@ bool DigitsLabel::layoutFromTable() {
         return false;
     // Centred as the label centres its line: on the unrounded height of its ascent and descent.
     m_origin = QPointF(0, ToTextGrid((height() - m_lineHeight) / 2));
-    // The rows any of the glyphs can ink, with two of margin for the baseline's rounding to a
-    // pixel and for antialiasing that spills over.
+    // The rows any of the glyphs can ink, wherever the baseline rounds to, with a pixel of margin
+    // for antialiasing that spills over.
     const qreal baseline = m_origin.y() + m_baseline;
-    const int top = std::max(0, static_cast<int>(std::floor(baseline - m_inkAbove)) - 2);
-    const int bottom = std::min(height(), static_cast<int>(std::ceil(baseline + m_inkBelow)) + 2);
+    const int top = std::max(0, static_cast<int>(std::floor(baseline - m_inkAbove)) - 1);
+    const int bottom = std::min(height(), static_cast<int>(std::ceil(baseline + m_inkBelow)) + 1);
     qreal x = 0;
     for (const QChar character : m_text) {
         const Glyph *glyph = glyphFor(character);
