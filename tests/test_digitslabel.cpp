@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QScreen>
@@ -73,6 +74,7 @@ protected:
 class TestDigitsLabel : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void drawsTheSamePixelsAsALabel_data();
     void drawsTheSamePixelsAsALabel();
     void aChangedDigitRepaintsOnlyItsColumn();
@@ -80,6 +82,12 @@ private slots:
     void aHiddenLabelOnlyKeepsItsText();
     void screenReadersReadTheDigits();
 };
+
+void TestDigitsLabel::initTestCase() {
+    for (const char *file :
+         {":/fonts/kern-colon-space.ttf", ":/fonts/kern-one-one.ttf", ":/fonts/liga-one-two.ttf"})
+        QVERIFY2(QFontDatabase::addApplicationFont(QLatin1String(file)) != -1, file);
+}
 
 void TestDigitsLabel::drawsTheSamePixelsAsALabel_data() {
     // One row a line, as a table:
@@ -95,6 +103,11 @@ void TestDigitsLabel::drawsTheSamePixelsAsALabel_data() {
     QTest::newRow("underlined") << DigitsFont(QStringLiteral("DejaVu Sans"), 27, false, false,
                                               true);
     QTest::newRow("tiny") << DigitsFont(QStringLiteral("DejaVu Sans"), 7);
+    // A pair shaped otherwise than its two characters alone: the colon before the space, two ones
+    // moved closer together, a one and a two joined into one glyph.
+    QTest::newRow("kerned colon space") << DigitsFont(QStringLiteral("Digits Kern Colon Space"), 40);
+    QTest::newRow("kerned one one") << DigitsFont(QStringLiteral("Digits Kern One One"), 40);
+    QTest::newRow("ligature one two") << DigitsFont(QStringLiteral("Digits Ligature One Two"), 40);
     // clang-format on
 }
 
@@ -104,7 +117,8 @@ void TestDigitsLabel::drawsTheSamePixelsAsALabel() {
     const QStringList texts = {QStringLiteral(" 88:88:88 "), QStringLiteral(" 10:00:00 "),
                                QStringLiteral(" 09:59:59 "), QStringLiteral(" 09:59:58 "),
                                QStringLiteral(" 09:59:00 "), QStringLiteral(" 00:00:00 "),
-                               QStringLiteral(" 12:34:56 "), QStringLiteral("1 & x")};
+                               QStringLiteral(" 12:34:56 "), QStringLiteral(" 11:11:11 "),
+                               QStringLiteral(" 12: 34 "),   QStringLiteral("1 & x")};
     const auto label = Panel<QLabel>(font, texts[0]);
     const auto digits = Panel<DigitsLabel>(font, texts[0]);
     label->show();
@@ -115,7 +129,7 @@ void TestDigitsLabel::drawsTheSamePixelsAsALabel() {
     for (const QString &text : texts) {
         label->findChild<QLabel *>()->setText(text);
         digits->findChild<DigitsLabel *>()->setText(text);
-        QTRY_VERIFY(OnScreen(label.get()) != previous);
+        QTRY_VERIFY2(OnScreen(label.get()) != previous, qPrintable(text));
         previous = OnScreen(label.get());
         QCOMPARE(previous.size(), label->size());
         QTRY_COMPARE(OnScreen(digits.get()), previous);
