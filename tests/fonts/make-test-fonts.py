@@ -3,7 +3,8 @@
 (space, 0-9, colon), each with one rule that makes a pair of them shape otherwise than its two
 characters alone, for the digits label's test that the label then draws them as a QLabel does.
 Run by hand (Debian's python3-fonttools) when a font is to change; the fonts are kept in the
-repository. DejaVu's licence asks a changed font to be renamed: each has a name of its own."""
+repository. Each keeps DejaVu's copyright and licence, and has a name of its own, as that
+licence asks of a changed font."""
 
 import pathlib
 
@@ -31,7 +32,7 @@ def main():
         font = TTFont(SOURCE)
         options = subset.Options()
         options.layout_features = []
-        options.name_IDs = [0, 1, 2, 3, 4, 5, 6]
+        options.name_IDs = [0, 1, 2, 3, 4, 5, 6, 13, 14]  # with its copyright and licence
         options.notdef_outline = True
         subsetter = subset.Subsetter(options)
         subsetter.populate(text=" 0123456789:")
