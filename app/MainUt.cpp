@@ -163,7 +163,7 @@ void TMainFm::createComponents() {
 
     Timer1 = new SecondTicker(this);
     // Seconds slept through (a suspend) pass at once, and the tick shows the time left after them.
-    connect(Timer1, &SecondTicker::timeout, this, [this](qint64 seconds) {
+    Timer1->onTick([this](qint64 seconds) {
         FCountdown.Skip(seconds - 1);
         Timer1Timer();
     });

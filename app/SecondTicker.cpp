@@ -64,6 +64,8 @@ void SecondTicker::checkNow() {
     const qint64 seconds = due - m_ticksFired;
     if (seconds > 0) {
         m_ticksFired = due;
+        if (m_onTick)
+            m_onTick(seconds);
         emit timeout(seconds);
     }
     // A handler that stopped or restarted the ticker has set its timer itself.

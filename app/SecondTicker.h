@@ -26,6 +26,9 @@ public:
 
     // What each tick's timer does: emits the seconds due by now, if any (tests call it at once).
     void checkNow();
+    // What each tick does first, called straight rather than through a signal: a hidden window's
+    // tick touches as little as it can. `timeout` follows it for anyone else listening.
+    void onTick(std::function<void(qint64 seconds)> handler) { m_onTick = std::move(handler); }
     // Counts on `clock` from the next start() (a test's clock, which it moves by hand).
     void useClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
     // How long the timer waits between two checks now, in ms (1000 while on the second).
@@ -44,6 +47,7 @@ private:
     void armTimer(int waitMs);
 
     std::function<qint64()> m_clock;
+    std::function<void(qint64)> m_onTick;
     // Every second; once for less after a suspend. Its event comes here straight, with no timer
     // object and no signal between: the hidden window's tick touches as little as it can.
     QBasicTimer m_timer;

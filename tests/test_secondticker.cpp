@@ -52,6 +52,8 @@ void TestSecondTicker::secondsSleptThroughComeAtOnce() {
     qint64 now = 0;
     SecondTicker ticker(nullptr, [&now] { return now; });
     QSignalSpy ticks(&ticker, &SecondTicker::timeout);
+    QList<qint64> handled; // what the handler called straight was given
+    ticker.onTick([&handled](qint64 seconds) { handled.append(seconds); });
     ticker.start();
     now = 2 * Second;
     ticker.checkNow();
@@ -60,6 +62,7 @@ void TestSecondTicker::secondsSleptThroughComeAtOnce() {
     QCOMPARE(ticks.count(), 2);
     QCOMPARE(ticks.at(0).at(0).toLongLong(), 2);
     QCOMPARE(ticks.at(1).at(0).toLongLong(), 3600);
+    QCOMPARE(handled, QList<qint64>({2, 3600}));
 }
 
 // A tick on time leaves the one-second timer as it is; one out of phase (after a suspend, a
