@@ -8,6 +8,7 @@
 #include "dialogs/TimePicker.h"
 #include "language/LanguageFile.h"
 #include "program/Program.h"
+#include "tests/FirstPaint.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -97,7 +98,7 @@ void TestLanguages::rightToLeftTextsMirrorTheWindows() {
     Program program(folder->path());
     TMainFm &main = program.mainFm();
     main.FLanguage = Arabic;
-    main.show();
+    QVERIFY(ShowUntilDrawn(main));
     QCOMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
     main.Options1Click();
     TOptionsFm &options = program.optionsFm();
@@ -127,7 +128,7 @@ void TestLanguages::qtsOwnWordsFollowTheInterfaceLanguage() {
     Program program(folder->path());
     TMainFm &main = program.mainFm();
     main.FLanguage = QString::fromUtf8("简体中文");
-    main.show();
+    QVERIFY(ShowUntilDrawn(main));
     const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!QFile::exists(translations + QStringLiteral("/qtbase_zh_CN.qm")))
         QSKIP("Qt's translations are not installed here (qt6-translations-l10n)");

@@ -11,6 +11,7 @@
 #include "app/WindowPlacement.h"
 #include "language/LanguageFile.h"
 #include "settings/Gb18030.h"
+#include "tests/FirstPaint.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,11 +65,12 @@ std::unique_ptr<TrayMainFm> NewWindow(long long seconds) {
     return window;
 }
 
-// A window after its show sequence. The language texts are applied by that sequence, so the
-// messages and the title are set after it.
+// A window after its show sequence and its first paint. The language texts are applied right
+// after that paint, so the messages and the title are set after it.
 std::unique_ptr<TrayMainFm> ShownWindow(long long seconds) {
     auto window = NewWindow(seconds);
-    window->show();
+    if (!ShowUntilDrawn(*window))
+        qFatal("the window was never drawn");
     window->FMsg1 = QStringLiteral("倒计时还剩：");
     window->FMsg2 = QStringLiteral("时间到了！");
     SetApplicationTitle(QStringLiteral("倒计时器"));
@@ -203,7 +205,7 @@ void TestMainWindow::menuHoldsTheCommandsInOrder() {
 // Each item takes its text from its key in the chosen section, a separator stays one whatever its
 // key says, and an item whose key the file lacks shows what the shipped English section says.
 void TestMainWindow::menuTextsComeFromTheLanguageFile() {
-    const auto w = NewWindow(0);
+    const auto w = ShownWindow(0);
     QTemporaryDir folder;
     QFile file(folder.filePath(QStringLiteral("language.ini")));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -824,7 +826,7 @@ void TestMainWindow::withoutAFolderNothingIsWritten() {
     QVERIFY(QDir::setCurrent(working.path()));
     {
         TMainFm window{QString()};
-        window.show();
+        QVERIFY(ShowUntilDrawn(window));
         window.FBackColor = 0x123456; // something to save
         window.SaveConfig();
         QCOMPARE(window.N3->text(), QStringLiteral("重新开始"));
