@@ -239,6 +239,7 @@ void TMainFm::FormShow() {
         const QPoint opened = m_placement->openAt(QPoint(FSavedLeft, FSavedTop));
         FSavedLeft = opened.x();
         FSavedTop = opened.y();
+        m_placed = true;
         // The first show's texts follow right after its digits are drawn (completeStartUp).
         if (m_startUpComplete)
             ApplyLanguage(FLanguage);
@@ -381,7 +382,9 @@ void TMainFm::SaveConfig() {
     writeLanguageFile(); // a first run ended before its window was drawn writes it too
     if (FConfigPath.isEmpty())
         return;
-    const ConfigValues values = settingsAt(m_placement->settleForSave());
+    // Until the show sequence places it, the window stands nowhere: its place is the one loaded.
+    const ConfigValues values =
+        settingsAt(m_placed ? m_placement->settleForSave() : QPoint(FSavedLeft, FSavedTop));
     const std::lock_guard saving(m_saveLock);
     m_latestConfig = values;
     writeLatestConfig();

@@ -151,6 +151,7 @@ private:
     KeepReachable *m_keepReachable = nullptr; // shows the hidden window when the tray goes
     TrayPresence *m_trayPresence = nullptr;   // whether the desktop has a tray, kept up to date
     bool m_keepCountAtShow = false;           // that show leaves the countdown where it is
+    bool m_placed = false;                    // the show sequence has placed the window
     bool m_onScreen = false;                  // the window has been on screen
     bool m_startUpComplete = false;           // completeStartUp has run
     QString m_languageFile;                   // "language.ini" in the profile folder, if any
