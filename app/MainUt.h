@@ -95,7 +95,8 @@ public:
     TimeUpAlert &alert() { return *m_alert; }
 
 signals:
-    // The window has been on screen for the first time.
+    // The window has been on screen for the first time, and what follows its first paint is done:
+    // the language's texts are set and the menu is made.
     void firstShown();
     // Set time and Options: the dialog is to be shown.
     void setTimeRequested();
