@@ -23,9 +23,17 @@ bool IsAscii(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-// Code points in this machine's order: a form the C library converts itself, where UTF-16 would
-// load one more module (glibc's UTF-16.so) for every start that reads a GBK language file.
-constexpr const char *Ucs4 = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UCS-4LE" : "UCS-4BE";
+// Code points, which the C library converts itself: UTF-16 would load one more module (glibc's
+// UTF-16.so) on every start that reads a GBK language file. Where wide characters are code points,
+// as the C library holds them (glibc's INTERNAL): GB18030's module writes them in one step, with
+// no 32 KB buffer between two steps.
+#ifdef __STDC_ISO_10646__
+static_assert(sizeof(wchar_t) == sizeof(char32_t), "wide characters hold every code point");
+constexpr const char *CodePoints = "WCHAR_T";
+#else
+constexpr const char *CodePoints =
+    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UCS-4LE" : "UCS-4BE";
+#endif
 
 // A surrogate without its pair: no character, which Qt's converter answers for.
 bool HasLoneSurrogate(QStringView text) {
@@ -100,7 +108,7 @@ bool HasMovedCode(QByteArrayView bytes) {
 } // namespace
 
 std::optional<QString> IconvGb18030::Decode(QByteArrayView bytes) {
-    thread_local Converter decoder(Ucs4, "GB18030");
+    thread_local Converter decoder(CodePoints, "GB18030");
     if (!decoder.isValid() || HasMovedCode(bytes))
         return std::nullopt;
     if (bytes.isEmpty()) // no buffer to hand iconv, which takes none for a reset
@@ -121,7 +129,7 @@ std::optional<QString> IconvGb18030::Decode(QByteArrayView bytes) {
 }
 
 std::optional<QByteArray> IconvGb18030::Encode(QStringView text) {
-    thread_local Converter encoder("GB18030", Ucs4);
+    thread_local Converter encoder("GB18030", CodePoints);
     if (!encoder.isValid() || HasLoneSurrogate(text))
         return std::nullopt;
     if (text.isEmpty())
