@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QIconEngine>
-#include <QMap>
 #include <QPainter>
 #include <QPixmap>
 #include <QResource>
@@ -39,7 +38,8 @@ QImage ReadDrawnSize(int drawn) {
         .copy();
 }
 
-// Reads a size when it is first asked for; a copy shares nothing, as a QIcon detaches.
+// Reads a size each time it is asked for, from pixels that lie in the program: the window
+// manager's icon takes all six at start, the tray one at a repaint, and none is kept in memory.
 class ProgramIconEngine : public QIconEngine {
 public:
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
@@ -48,9 +48,7 @@ public:
         if (side <= 0)
             return {};
         const int drawn = DrawnSizeFor(side);
-        QPixmap &picture = m_pictures[drawn];
-        if (picture.isNull())
-            picture = QPixmap::fromImage(ReadDrawnSize(drawn));
+        const QPixmap picture = QPixmap::fromImage(ReadDrawnSize(drawn));
         QPixmap shown =
             drawn > side ? picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                          : picture;
@@ -80,9 +78,6 @@ public:
 
     QIconEngine *clone() const override { return new ProgramIconEngine(*this); }
     QString key() const override { return QStringLiteral("ProgramIconEngine"); }
-
-private:
-    QMap<int, QPixmap> m_pictures; // by drawn size, each read once
 };
 
 } // namespace

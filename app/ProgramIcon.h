@@ -9,5 +9,5 @@
 QImage ProgramImage(int size);
 
 // The program's picture as an icon. Nothing is read until a size is drawn: each size is read
-// the first time the tray or the window manager asks for it, and kept.
+// when the tray or the window manager asks for it, and not kept.
 QIcon ProgramIcon();
