@@ -5,6 +5,7 @@
 #include "settings/ProfileLock.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -101,7 +102,11 @@ void RemoveLeftTemporaries(const QStringList &paths) {
         if (!lock.isHeld())
             continue; // another copy is writing, or the folder cannot be written at all
         QDir folder = QFileInfo(targets.first()).dir();
-        const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        // Every name, unsorted: QDir::entryList would make a wildcard expression of its "*".
+        QStringList names;
+        for (QDirIterator entries(folder.path(), QDir::Files | QDir::Hidden | QDir::System);
+             entries.hasNext();)
+            names.append(entries.nextFileInfo().fileName());
         for (const QString &target : targets) {
             const QString prefix = TemporaryPrefix(target);
             for (const QString &name : names)
