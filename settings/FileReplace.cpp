@@ -61,8 +61,10 @@ QString ReplaceFile(const QString &path, QByteArrayView bytes) {
     QFile temporary;
     for (int tries = 0; tries < 100 && !temporary.isOpen(); ++tries) {
         temporary.setFileName(start + RandomLettersAndDigits() + TemporarySuffix);
-        // A name taken by chance gets another; any other failure ends the save.
-        if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions) &&
+        // A name taken by chance gets another; any other failure ends the save. Written whole
+        // in one go, with no buffer of the device's own.
+        if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                            permissions) &&
             !QFileInfo::exists(temporary.fileName()))
             return temporary.errorString();
     }
