@@ -64,7 +64,7 @@ void EnsureLanguageFile(const QString &path) {
     if (LanguageFilePresent(path))
         return;
     QFile embedded(EmbeddedLanguagePath());
-    if (!embedded.open(QIODevice::ReadOnly))
+    if (!embedded.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) // read whole, in one go
         throw LanguageFileError("the embedded language file is missing");
     const QByteArray bytes = embedded.readAll();
     if (bytes.size() != embedded.size())
