@@ -168,13 +168,13 @@ void TMainFm::createComponents() {
         Timer1Timer();
     });
 
-    createMenu();
+    // The menu is made with its captions once the digits are on screen (completeStartUp).
     Label1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Label1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu1->popup(Label1->mapToGlobal(at)); });
+            [this](const QPoint &at) { readyMenu()->popup(Label1->mapToGlobal(at)); });
 
     m_trayPresence = new TrayPresence(this); // followed from the first show on
-    TrayIcon1 = new TrayIcon(ProgramIcon(), PopupMenu1, this);
+    TrayIcon1 = new TrayIcon(ProgramIcon(), this);
     m_alert = new TimeUpAlert(
         TrayIcon1, [this] { return trayAvailable(); }, this);
     connect(m_alert, &TimeUpAlert::restartChosen, this, &TMainFm::N3Click);
@@ -186,6 +186,8 @@ void TMainFm::createComponents() {
 }
 
 void TMainFm::createMenu() {
+    if (PopupMenu1)
+        return;
     PopupMenu1 = new QMenu(this);
     for (const MenuItem &item : menuItems()) {
         // A separator's "-" caption is its kind; Qt would draw the text beside the line.
@@ -199,28 +201,28 @@ void TMainFm::createMenu() {
         this->*item.Part = action;
     }
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { N13->setEnabled(trayAvailable()); });
+    showCountingStateInMenu();
+    TrayIcon1->setMenu(PopupMenu1);
+}
+
+QMenu *TMainFm::readyMenu() {
+    completeStartUp();
+    return PopupMenu1;
 }
 
 void TMainFm::FormCreate(const QString &profileFolder) {
     Guarded([this, &profileFolder] {
         // No folder at all (a user without a home): the program runs on its own texts and
         // defaults, and writes nothing anywhere.
-        const bool noFolder = profileFolder.isEmpty();
-        const QDir folder(profileFolder);
-        // In a folder we cannot write to, the texts come from the copy inside the program.
-        FLanguagePath = EmbeddedLanguagePath();
-        if (!noFolder)
-            Guarded([this, &folder] {
-                EnsureLanguageFile(folder.filePath(QStringLiteral("language.ini")));
-                FLanguagePath = folder.filePath(QStringLiteral("language.ini"));
-            });
-        FDisplayFont = NewDefaultFont();
-        if (!noFolder) {
+        if (!profileFolder.isEmpty()) {
+            const QDir folder(profileFolder);
+            m_languageFile = folder.filePath(QStringLiteral("language.ini"));
             FConfigPath = folder.filePath(QStringLiteral("config.ini"));
-            // What a save cut short by kill -9 left beside the files.
-            RemoveLeftTemporaries(
-                QStringList{FConfigPath, folder.filePath(QStringLiteral("language.ini"))});
+            m_leftTemporariesOf = {FConfigPath, m_languageFile};
         }
+        // The language file is written (a first run) once the digits are on screen.
+        FLanguagePath = m_languageFile.isEmpty() ? EmbeddedLanguagePath() : m_languageFile;
+        FDisplayFont = NewDefaultFont();
         LoadConfig();
         FCountdown.FBlinkPhase = true;
         FCountdown.FTimeUp = false;
@@ -237,10 +239,45 @@ void TMainFm::FormShow() {
         const QPoint opened = m_placement->openAt(QPoint(FSavedLeft, FSavedTop));
         FSavedLeft = opened.x();
         FSavedTop = opened.y();
-        ApplyLanguage(FLanguage);
+        m_placed = true;
+        // The first show's texts follow right after its digits are drawn (completeStartUp).
+        if (m_startUpComplete)
+            ApplyLanguage(FLanguage);
         if (!m_keepCountAtShow)
             N3Click();
     });
+}
+
+void TMainFm::completeStartUp() {
+    if (m_startUpComplete)
+        return;
+    m_startUpComplete = true;
+    writeLanguageFile();
+    {
+        const std::lock_guard saving(m_saveLock);
+        removeLeftTemporaries();
+    }
+    ApplyLanguage(FLanguage);
+}
+
+void TMainFm::writeLanguageFile() {
+    if (m_languageFileWritten || m_languageFile.isEmpty())
+        return;
+    m_languageFileWritten = true;
+    // In a folder we cannot write to, the texts come from the copy inside the program.
+    Guarded([this] {
+        FLanguagePath = EmbeddedLanguagePath();
+        EnsureLanguageFile(m_languageFile);
+        FLanguagePath = m_languageFile;
+    });
+}
+
+void TMainFm::removeLeftTemporaries() {
+    if (m_temporariesRemoved)
+        return;
+    m_temporariesRemoved = true;
+    // What a save cut short by kill -9 left beside the files.
+    Guarded([this] { RemoveLeftTemporaries(m_leftTemporariesOf); });
 }
 
 void TMainFm::ApplyDisplaySettings() {
@@ -267,6 +304,8 @@ void TMainFm::ApplyDisplaySettings() {
 }
 
 void TMainFm::ApplyLanguage(const QString &section) {
+    createMenu(); // its captions are among the texts
+    writeLanguageFile();
     Guarded([this, &section] {
         const QList<Caption> captions = ReadCaptions(FLanguagePath, section, menuCaptionKeys());
         // Before the captions: the windows lay themselves out once, for both.
@@ -332,7 +371,7 @@ std::optional<QString> TMainFm::systemLanguageSection() const {
     // The C locale (no language set) is the language of no section: the file is not read.
     if (languages.isEmpty())
         return std::nullopt;
-    const QStringList sections = LanguageNames(FLanguagePath);
+    const QStringList sections = LanguageNames(LanguageFileToRead(FLanguagePath));
     for (const QLocale &language : languages)
         if (std::optional<QString> section = SectionForLocale(sections, language))
             return section;
@@ -340,9 +379,12 @@ std::optional<QString> TMainFm::systemLanguageSection() const {
 }
 
 void TMainFm::SaveConfig() {
+    writeLanguageFile(); // a first run ended before its window was drawn writes it too
     if (FConfigPath.isEmpty())
         return;
-    const ConfigValues values = settingsAt(m_placement->settleForSave());
+    // Until the show sequence places it, the window stands nowhere: its place is the one loaded.
+    const ConfigValues values =
+        settingsAt(m_placed ? m_placement->settleForSave() : QPoint(FSavedLeft, FSavedTop));
     const std::lock_guard saving(m_saveLock);
     m_latestConfig = values;
     writeLatestConfig();
@@ -359,6 +401,7 @@ void TMainFm::writeLatestConfig() {
     // once; again only if something changed since, as after a log-out that was cancelled. Only
     // what this run changed is written: an edit made by hand or by another copy of the program
     // in the meantime stays.
+    removeLeftTemporaries(); // none of this run's own may be taken
     if (m_fileWritten && m_latestConfig == m_savedConfig)
         return;
     Guarded([this] {
@@ -404,12 +447,19 @@ void TMainFm::N5Click() {
 
 void TMainFm::showCountingState() {
     const bool counting = Timer1->isActive();
-    N4->setEnabled(counting);
-    N5->setEnabled(!counting);
+    showCountingStateInMenu();
     // Paused in the middle of the blinking, the digits stand in their own colour, not its inverse.
     setDigitsColor(counting ? FDisplayFont.Color : PausedColor(FDisplayFont.Color, FBackColor));
     // The tick looks for the tray while it counts; a hidden, paused window is looked after still.
     m_keepReachable->setTickLooks(counting);
+}
+
+void TMainFm::showCountingStateInMenu() {
+    if (!PopupMenu1)
+        return;
+    const bool counting = Timer1->isActive();
+    N4->setEnabled(counting);
+    N5->setEnabled(!counting);
 }
 
 void TMainFm::N1Click() {
@@ -452,6 +502,7 @@ void TMainFm::endProgram() {
 }
 
 void TMainFm::Timer1Timer() {
+    completeStartUp(); // the messages, should the window not have been drawn by now
     Guarded([this] {
         TrayIcon1->setHint(FMsg1 + Label1->text());
         if (!isVisible())
@@ -498,12 +549,14 @@ void TMainFm::closeEvent(QCloseEvent *event) {
 bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible() &&
         !m_onScreen) {
-        // What the first show does not need (the hand cursor's theme, the tray and its presence,
-        // the windows' icon, each size of which is decoded when first asked for) comes once the
-        // digits are on screen, right after they are drawn.
+        // What the first show does not need (the language file and its texts, the menu, the
+        // hand cursor's theme, the tray and its presence, the windows' icon, each size of which
+        // is decoded when first asked for) comes once the digits are on screen, right after
+        // they are drawn.
         m_onScreen = true;
         Platform::AcceptFocusFromNowOn(this); // asked for, it may have it
         QTimer::singleShot(0, this, [this] {
+            completeStartUp();
             QApplication::setWindowIcon(ProgramIcon());
             setCursor(Qt::PointingHandCursor);
             Label1->setCursor(Qt::PointingHandCursor);
@@ -516,7 +569,7 @@ bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Label1 && event->type() == QEvent::MouseButtonDblClick) {
         if (const auto *mouse = static_cast<QMouseEvent *>(event);
             mouse->button() == Qt::RightButton)
-            PopupMenu1->popup(mouse->globalPosition().toPoint());
+            readyMenu()->popup(mouse->globalPosition().toPoint());
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -524,12 +577,12 @@ bool TMainFm::eventFilter(QObject *watched, QEvent *event) {
 // From the keyboard (the Menu key, Shift+F10) the menu opens at the window, not at the pointer.
 void TMainFm::contextMenuEvent(QContextMenuEvent *event) {
     const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
-    PopupMenu1->popup(fromKeyboard ? mapToGlobal(rect().center()) : event->globalPos());
+    readyMenu()->popup(fromKeyboard ? mapToGlobal(rect().center()) : event->globalPos());
 }
 
 void TMainFm::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)
-        PopupMenu1->popup(mapToGlobal(rect().center()));
+        readyMenu()->popup(mapToGlobal(rect().center()));
     else
         QWidget::keyPressEvent(event);
 }

@@ -8,6 +8,7 @@
 #include "values/Font.h"
 
 #include <QPoint>
+#include <QStringList>
 #include <QWidget>
 
 #include <mutex>
@@ -94,7 +95,8 @@ public:
     TimeUpAlert &alert() { return *m_alert; }
 
 signals:
-    // The window has been on screen for the first time.
+    // The window has been on screen for the first time, and what follows its first paint is done:
+    // the language's texts are set and the menu is made.
     void firstShown();
     // Set time and Options: the dialog is to be shown.
     void setTimeRequested();
@@ -122,15 +124,25 @@ private:
     static const QList<MenuItem> &menuItems();
 
     void createComponents();
+    // Makes the menu, once; ApplyLanguage gives it its captions.
     void createMenu();
+    // The menu, with its captions, to be opened now.
+    QMenu *readyMenu();
     void FormCreate(const QString &profileFolder);
     void FormShow();
+    // What drawing the digits does not need, done once right after they are first on screen, or
+    // before when something needs it sooner: the language file written on a first run, what a
+    // cut-short save left removed, the menu and the selected language's texts.
+    void completeStartUp();
+    void writeLanguageFile();     // once, on a first run
+    void removeLeftTemporaries(); // once, before any save; with m_saveLock held
     void endProgram();
     std::optional<QString> systemLanguageSection() const;
     ConfigValues settingsAt(QPoint position) const;
     void setDigitsColor(TColor color);
     // Pause and Resume as the countdown stands, and paused digits dimmed.
     void showCountingState();
+    void showCountingStateInMenu();
     // Shows the window, raised, leaving the countdown where it is.
     void showKeepingTheCount();
     void writeLatestConfig(); // with m_saveLock held
@@ -140,10 +152,16 @@ private:
     KeepReachable *m_keepReachable = nullptr; // shows the hidden window when the tray goes
     TrayPresence *m_trayPresence = nullptr;   // whether the desktop has a tray, kept up to date
     bool m_keepCountAtShow = false;           // that show leaves the countdown where it is
+    bool m_placed = false;                    // the show sequence has placed the window
     bool m_onScreen = false;                  // the window has been on screen
+    bool m_startUpComplete = false;           // completeStartUp has run
+    QString m_languageFile;                   // "language.ini" in the profile folder, if any
+    bool m_languageFileWritten = false;       // writeLanguageFile has run
+    QStringList m_leftTemporariesOf;          // the files whose left temporaries are removed
     std::optional<TColor> m_digitsColor;      // what the digits' palette holds
-    std::mutex m_saveLock;                    // the next three, and saves from any thread
+    std::mutex m_saveLock;                    // the next four, and saves from any thread
     ConfigValues m_savedConfig;               // as loaded, then as the last save wrote it
     bool m_fileWritten = false;               // a save has gone through in this run
     ConfigValues m_latestConfig;              // what the last save was asked to write
+    bool m_temporariesRemoved = false;        // removeLeftTemporaries has run
 };

@@ -5,10 +5,9 @@
 
 #include <QApplication>
 #include <QIconEngine>
-#include <QImageReader>
-#include <QMap>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 #include <QStyle>
 
 #include <array>
@@ -27,14 +26,20 @@ int DrawnSizeFor(int size) {
 }
 
 QImage ReadDrawnSize(int drawn) {
-    // Read as PNG and nothing else: guessing the format would load every image plugin.
-    QImageReader reader(
-        QStringLiteral(":/icons/hicolor/%1x%1/apps/" COUNTDOWN_APP_ID ".png").arg(drawn), "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    // Rows of R, G, B, A bytes, as the PNG holds them: no image decoder to load and run.
+    const QByteArray pixels =
+        QResource(QStringLiteral(":/icons/pixels/%1.rgba").arg(drawn)).uncompressedData();
+    const int rowBytes = drawn * 4;
+    if (pixels.size() != qsizetype(rowBytes) * drawn)
+        return {};
+    // A copy of its own: the image outlives the bytes it is read from.
+    return QImage(reinterpret_cast<const uchar *>(pixels.constData()), drawn, drawn, rowBytes,
+                  QImage::Format_RGBA8888)
+        .copy();
 }
 
-// Decodes a size when it is first asked for; a copy shares nothing, as a QIcon detaches.
+// Reads a size each time it is asked for, from pixels that lie in the program: the window
+// manager's icon takes all six at start, the tray one at a repaint, and none is kept in memory.
 class ProgramIconEngine : public QIconEngine {
 public:
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
@@ -43,12 +48,10 @@ public:
         if (side <= 0)
             return {};
         const int drawn = DrawnSizeFor(side);
-        QPixmap &decoded = m_decoded[drawn];
-        if (decoded.isNull())
-            decoded = QPixmap::fromImage(ReadDrawnSize(drawn));
+        const QPixmap picture = QPixmap::fromImage(ReadDrawnSize(drawn));
         QPixmap shown =
-            drawn > side ? decoded.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                         : decoded;
+            drawn > side ? picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                         : picture;
         // Disabled and selected looks as Qt gives any icon of pictures.
         if (mode != QIcon::Normal && qobject_cast<QApplication *>(QCoreApplication::instance()))
             shown = QApplication::style()->generatedIconPixmap(mode, shown, nullptr);
@@ -75,9 +78,6 @@ public:
 
     QIconEngine *clone() const override { return new ProgramIconEngine(*this); }
     QString key() const override { return QStringLiteral("ProgramIconEngine"); }
-
-private:
-    QMap<int, QPixmap> m_decoded; // by drawn size
 };
 
 } // namespace

@@ -5,26 +5,53 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-void SpeakQtsOwnTextsIn(const std::optional<QLocale> &language) {
-    static QTranslator *translator = nullptr;
-    static QString speaking; // the locale loaded: a show of the window asks again for the same
-    const QString wanted = language ? language->name() : QString();
-    if (wanted == speaking)
+namespace {
+
+struct QtsOwnTexts {
+    std::optional<QLocale> wanted; // the language chosen
+    QString speaking;              // the name of the locale loaded, empty for none
+    bool needed = false;           // a window showing Qt's words has been made
+    QTranslator *translator = nullptr;
+};
+
+QtsOwnTexts &State() {
+    static QtsOwnTexts state;
+    return state;
+}
+
+// Loads the wanted language once something shows Qt's words; a show of the window asks again
+// for the same, which changes nothing.
+void Follow() {
+    QtsOwnTexts &state = State();
+    const QString wanted = state.wanted ? state.wanted->name() : QString();
+    if (!state.needed || wanted == state.speaking)
         return;
-    speaking = wanted;
-    if (translator) {
-        QCoreApplication::removeTranslator(translator);
-        delete translator;
-        translator = nullptr;
+    state.speaking = wanted;
+    if (state.translator) {
+        QCoreApplication::removeTranslator(state.translator);
+        delete state.translator;
+        state.translator = nullptr;
     }
-    if (!language || language->language() == QLocale::English)
+    if (!state.wanted || state.wanted->language() == QLocale::English)
         return;
     auto *loaded = new QTranslator;
-    if (!loaded->load(*language, QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (!loaded->load(*state.wanted, QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete loaded;
         return;
     }
-    translator = loaded;
-    QCoreApplication::installTranslator(translator);
+    state.translator = loaded;
+    QCoreApplication::installTranslator(state.translator);
+}
+
+} // namespace
+
+void SpeakQtsOwnTextsIn(const std::optional<QLocale> &language) {
+    State().wanted = language;
+    Follow();
+}
+
+void NeedQtsOwnTexts() {
+    State().needed = true;
+    Follow();
 }

@@ -50,10 +50,15 @@ void PopupOnceFocusSettled(QMenu *menu, QPoint at) {
 
 } // namespace
 
-TrayIcon::TrayIcon(const QIcon &icon, QMenu *menu, QObject *parent)
-    : QObject(parent), m_picture(icon), m_menu(menu) {}
+TrayIcon::TrayIcon(const QIcon &icon, QObject *parent) : QObject(parent), m_picture(icon) {}
 
 TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::setMenu(QMenu *menu) {
+    m_menu = menu;
+    if (m_icon)
+        m_icon->setContextMenu(menu);
+}
 
 void TrayIcon::show() {
     if (m_icon)
@@ -63,7 +68,7 @@ void TrayIcon::show() {
     m_icon->setContextMenu(m_menu);
     connect(m_icon.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason why) {
-                if (why != QSystemTrayIcon::Trigger)
+                if (why != QSystemTrayIcon::Trigger || !m_menu)
                     return;
                 const QPoint pointer = QCursor::pos();
                 const QRect icon = m_icon->geometry();

@@ -22,8 +22,11 @@ QPoint TrayMenuPosition(const QRect &icon, const QPoint &pointer, const QRect &s
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
-    TrayIcon(const QIcon &icon, QMenu *menu, QObject *parent = nullptr);
+    explicit TrayIcon(const QIcon &icon, QObject *parent = nullptr);
     ~TrayIcon() override;
+
+    // The menu a press on the icon opens; the window makes it once its digits are on screen.
+    void setMenu(QMenu *menu);
 
     // Puts the icon in the tray; a tray that appears later is used then.
     void show();
@@ -42,7 +45,7 @@ signals:
 
 private:
     QIcon m_picture;
-    QMenu *m_menu;
+    QMenu *m_menu = nullptr;
     QString m_hint; // the tooltip, kept until the icon exists
     std::unique_ptr<QSystemTrayIcon> m_icon;
 };

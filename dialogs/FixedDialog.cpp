@@ -3,6 +3,7 @@
 
 #include "app/MainUt.h"
 #include "app/Platform.h"
+#include "app/QtOwnTexts.h"
 #include "app/ScreenFor.h"
 #include "values/KeepOnScreen.h"
 
@@ -52,6 +53,7 @@ FixedDialog::FixedDialog(TMainFm &mainFm)
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
                            Qt::WindowStaysOnTopHint),
       MainFm(mainFm) {
+    NeedQtsOwnTexts(); // the context menus of its line edits, the colour picker of Options
     setModal(false);
     m_recheck.setInterval(250); // window managers that move a dialog unseen (i3)
     connect(&m_recheck, &QTimer::timeout, this, &FixedDialog::placeWholeOnScreen);

@@ -5,6 +5,7 @@
 
 #include "app/QtColor.h"
 #include "app/QtFont.h"
+#include "app/QtOwnTexts.h"
 #include "dialogs/Charsets.h"
 #include "dialogs/FixedDialog.h"
 
@@ -36,6 +37,7 @@ const QString LatinSample = QStringLiteral("AaBbYyZz");
 } // namespace
 
 FontPicker::FontPicker(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+    NeedQtsOwnTexts(); // its buttons and captions are Qt's
     Platform::KeepOffTaskbarAtEveryShow(this);
     createComponents();
     setCurrentFont(m_font);

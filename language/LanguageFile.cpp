@@ -44,6 +44,12 @@ const char *const EnglishTimeHint =
     "Type a time over the selection: 25 is 25 minutes, 25:00 too, 1:30:00 an hour and a half";
 const char *const ChineseTimeHint = "直接输入时间：25 即 25 分钟，25:00 也是，1:30:00 为一个半小时";
 
+// An empty file holds nothing of the user's (a full disk can leave one): it counts as missing.
+bool LanguageFilePresent(const QString &path) {
+    const QFileInfo existing(path);
+    return existing.exists() && !(existing.isFile() && existing.size() == 0);
+}
+
 } // namespace
 
 QString EmbeddedLanguagePath() {
@@ -51,20 +57,14 @@ QString EmbeddedLanguagePath() {
 }
 
 void EnsureLanguageFile(const QString &path) {
-    // An empty file holds nothing of the user's (a full disk can leave one): it is replaced like
-    // a missing one.
-    const auto present = [&path] {
-        const QFileInfo existing(path);
-        return existing.exists() && !(existing.isFile() && existing.size() == 0);
-    };
-    if (present())
+    if (LanguageFilePresent(path))
         return;
     // Two copies starting together: the second finds the first one's file.
     const ProfileLock lock(path, ProfileLock::SaveWaitMs);
-    if (present())
+    if (LanguageFilePresent(path))
         return;
     QFile embedded(EmbeddedLanguagePath());
-    if (!embedded.open(QIODevice::ReadOnly))
+    if (!embedded.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) // read whole, in one go
         throw LanguageFileError("the embedded language file is missing");
     const QByteArray bytes = embedded.readAll();
     if (bytes.size() != embedded.size())
@@ -75,6 +75,10 @@ void EnsureLanguageFile(const QString &path) {
     if (!failure.isEmpty())
         throw LanguageFileError("cannot write " + path.toStdString() + ": " +
                                 failure.toStdString());
+}
+
+QString LanguageFileToRead(const QString &path) {
+    return LanguageFilePresent(path) ? path : EmbeddedLanguagePath();
 }
 
 QList<Caption> ReadCaptions(const QString &path, const QString &section,

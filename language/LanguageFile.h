@@ -32,6 +32,10 @@ QString EmbeddedLanguagePath();
 // LanguageFileError when it cannot be written, leaving no file.
 void EnsureLanguageFile(const QString &path);
 
+// The file the texts of `path` are read from before EnsureLanguageFile has run: `path` itself, or
+// where there is none yet, the copy inside the program that it writes there.
+QString LanguageFileToRead(const QString &path);
+
 // The languages the file offers: its section names, in file order.
 QStringList LanguageNames(const QString &path);
 

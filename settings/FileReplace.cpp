@@ -5,6 +5,7 @@
 #include "settings/ProfileLock.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -60,8 +61,10 @@ QString ReplaceFile(const QString &path, QByteArrayView bytes) {
     QFile temporary;
     for (int tries = 0; tries < 100 && !temporary.isOpen(); ++tries) {
         temporary.setFileName(start + RandomLettersAndDigits() + TemporarySuffix);
-        // A name taken by chance gets another; any other failure ends the save.
-        if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions) &&
+        // A name taken by chance gets another; any other failure ends the save. Written whole
+        // in one go, with no buffer of the device's own.
+        if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                            permissions) &&
             !QFileInfo::exists(temporary.fileName()))
             return temporary.errorString();
     }
@@ -101,7 +104,11 @@ void RemoveLeftTemporaries(const QStringList &paths) {
         if (!lock.isHeld())
             continue; // another copy is writing, or the folder cannot be written at all
         QDir folder = QFileInfo(targets.first()).dir();
-        const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        // Every name, unsorted: QDir::entryList would make a wildcard expression of its "*".
+        QStringList names;
+        for (QDirIterator entries(folder.path(), QDir::Files | QDir::Hidden | QDir::System);
+             entries.hasNext();)
+            names.append(entries.nextFileInfo().fileName());
         for (const QString &target : targets) {
             const QString prefix = TemporaryPrefix(target);
             for (const QString &name : names)

@@ -111,7 +111,8 @@ std::optional<QByteArray> ReadFileBytes(const QString &path) {
     if (!info.isFile() || info.size() > MaxFileSize)
         return std::nullopt;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+    // Read whole in one go: no buffer of the device's own between the file and the bytes.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.isSequential())
         return std::nullopt;
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError || bytes.size() > MaxFileSize)

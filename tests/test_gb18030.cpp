@@ -6,6 +6,7 @@
 #include "settings/platform/Gb18030Iconv.h"
 #include "settings/platform/Gb18030Qt.h"
 
+#include <QFile>
 #include <QTest>
 
 class TestGb18030 : public QObject {
@@ -18,6 +19,8 @@ private slots:
     void refusedInputReadsAsBefore_data();
     void refusedInputReadsAsBefore();
     void shippedLanguageTextNeedsNoIcu();
+    void emptyTextConvertsToEmpty();
+    void convertsWithNoModuleButGb18030s();
 };
 
 void TestGb18030::initTestCase() {
@@ -135,6 +138,25 @@ void TestGb18030::shippedLanguageTextNeedsNoIcu() {
     const QByteArray line("MainFm.N3.Caption = '\xD6\xD8\xD0\xC2\xBF\xAA\xCA\xBC'");
     QCOMPARE(IconvGb18030::Decode(line), std::optional<QString>(QtGb18030::Decode(line)));
     QCOMPARE(*IconvGb18030::Decode(line), QStringLiteral("MainFm.N3.Caption = '重新开始'"));
+}
+
+void TestGb18030::emptyTextConvertsToEmpty() {
+    QCOMPARE(IconvGb18030::Decode(QByteArrayView()), std::optional(QString()));
+    QCOMPARE(IconvGb18030::Encode(QStringView()), std::optional(QByteArray()));
+    QCOMPARE(DecodeGb18030(QByteArrayView()), QString());
+}
+
+// Reading and writing load the C library's GB18030 module and no other (glibc converts to and
+// from code points itself; its UTF-16 module would be one more on every start).
+void TestGb18030::convertsWithNoModuleButGb18030s() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        QSKIP("This system does not list a program's mappings in /proc");
+    const QString chinese = QStringLiteral("重新开始 \U0001F600");
+    QCOMPARE(IconvGb18030::Decode(*IconvGb18030::Encode(chinese)), std::optional(chinese));
+    for (const QByteArray &line : maps.readAll().split('\n'))
+        if (line.contains("/gconv/") && line.endsWith(".so"))
+            QVERIFY2(line.endsWith("/GB18030.so"), line.constData());
 }
 
 QTEST_APPLESS_MAIN(TestGb18030)

@@ -8,11 +8,13 @@
 #include "dialogs/TimePicker.h"
 #include "language/LanguageFile.h"
 #include "program/Program.h"
+#include "tests/FirstPaint.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QPushButton>
@@ -59,6 +61,8 @@ private slots:
     void cleanup() { QLocale::setDefault(QLocale::c()); }
     void aFirstRunSpeaksTheSystemLanguage_data();
     void aFirstRunSpeaksTheSystemLanguage();
+    void aFirstRunChoosesBeforeItsLanguageFileIsWritten_data();
+    void aFirstRunChoosesBeforeItsLanguageFileIsWritten();
     void rightToLeftTextsMirrorTheWindows();
     void qtsOwnWordsFollowTheInterfaceLanguage();
 };
@@ -92,12 +96,45 @@ void TestLanguages::aFirstRunSpeaksTheSystemLanguage() {
     QVERIFY(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("Select=") + language));
 }
 
+void TestLanguages::aFirstRunChoosesBeforeItsLanguageFileIsWritten_data() {
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<bool>("emptyFile"); // a full disk left one: it is written like a missing one
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English system") << "en_GB" << false << "English";
+    QTest::newRow("Chinese system") << "zh_CN" << false << QString::fromUtf8("简体中文");
+    QTest::newRow("no section for it") << "de_DE" << false << QString::fromUtf8("简体中文");
+    QTest::newRow("the C locale") << "C" << false << QString::fromUtf8("简体中文");
+    QTest::newRow("an empty file, English system") << "en_US" << true << "English";
+}
+
+// The language file is written once the window is drawn, but a first run chooses its section as
+// the window is made: from the copy inside the program, which is what it then writes.
+void TestLanguages::aFirstRunChoosesBeforeItsLanguageFileIsWritten() {
+    QFETCH(QString, system);
+    QFETCH(bool, emptyFile);
+    QFETCH(QString, language);
+    QLocale::setDefault(QLocale(system));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("language.ini"));
+    if (emptyFile)
+        QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    Program program(folder.path());
+    TMainFm &main = program.mainFm();
+    QCOMPARE(main.FLanguage, language);
+    QCOMPARE(QFileInfo(file).size(), 0); // not yet written
+    QVERIFY(ShowUntilDrawn(main));
+    QFile written(file), embedded(EmbeddedLanguagePath());
+    QVERIFY(written.open(QIODevice::ReadOnly) && embedded.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), embedded.readAll());
+    QCOMPARE(main.FLanguage, language);
+}
+
 void TestLanguages::rightToLeftTextsMirrorTheWindows() {
     const auto folder = ProfileFolder();
     Program program(folder->path());
     TMainFm &main = program.mainFm();
     main.FLanguage = Arabic;
-    main.show();
+    QVERIFY(ShowUntilDrawn(main));
     QCOMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
     main.Options1Click();
     TOptionsFm &options = program.optionsFm();
@@ -127,7 +164,7 @@ void TestLanguages::qtsOwnWordsFollowTheInterfaceLanguage() {
     Program program(folder->path());
     TMainFm &main = program.mainFm();
     main.FLanguage = QString::fromUtf8("简体中文");
-    main.show();
+    QVERIFY(ShowUntilDrawn(main));
     const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!QFile::exists(translations + QStringLiteral("/qtbase_zh_CN.qm")))
         QSKIP("Qt's translations are not installed here (qt6-translations-l10n)");

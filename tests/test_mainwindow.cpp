@@ -11,6 +11,7 @@
 #include "app/WindowPlacement.h"
 #include "language/LanguageFile.h"
 #include "settings/Gb18030.h"
+#include "tests/FirstPaint.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -64,11 +66,12 @@ std::unique_ptr<TrayMainFm> NewWindow(long long seconds) {
     return window;
 }
 
-// A window after its show sequence. The language texts are applied by that sequence, so the
-// messages and the title are set after it.
+// A window after its show sequence and its first paint. The language texts are applied right
+// after that paint, so the messages and the title are set after it.
 std::unique_ptr<TrayMainFm> ShownWindow(long long seconds) {
     auto window = NewWindow(seconds);
-    window->show();
+    if (!ShowUntilDrawn(*window))
+        qFatal("the window was never drawn");
     window->FMsg1 = QStringLiteral("倒计时还剩：");
     window->FMsg2 = QStringLiteral("时间到了！");
     SetApplicationTitle(QStringLiteral("倒计时器"));
@@ -108,7 +111,24 @@ QSize PrimaryScreenSize() {
     return QGuiApplication::primaryScreen()->geometry().size();
 }
 
+// A profile file as a test puts it in a fresh folder, and as the program left it.
+void WriteFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray ReadFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// When a save comes that the program is told to make before its window is first drawn.
+enum class SaveComes { BeforeTheShow, AfterTheShow, FromAnotherThread };
+
 } // namespace
+
+Q_DECLARE_METATYPE(SaveComes)
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -164,6 +184,12 @@ private slots:
     void digitsTooSmallToReadAreRaised();
     void withoutAFolderNothingIsWritten();
     void overlongMessagesAreCut();
+
+    void theDigitsAreDrawnBeforeTheTextsAreRead_data();
+    void theDigitsAreDrawnBeforeTheTextsAreRead();
+    void aSaveBeforeTheFirstPaintKeepsEverything_data();
+    void aSaveBeforeTheFirstPaintKeepsEverything();
+    void aMenuAskedForBeforeTheFirstPaintHasItsCaptions();
 };
 
 // The menu lists its commands in the order every section of the language file lists their
@@ -203,7 +229,7 @@ void TestMainWindow::menuHoldsTheCommandsInOrder() {
 // Each item takes its text from its key in the chosen section, a separator stays one whatever its
 // key says, and an item whose key the file lacks shows what the shipped English section says.
 void TestMainWindow::menuTextsComeFromTheLanguageFile() {
-    const auto w = NewWindow(0);
+    const auto w = ShownWindow(0);
     QTemporaryDir folder;
     QFile file(folder.filePath(QStringLiteral("language.ini")));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -824,7 +850,7 @@ void TestMainWindow::withoutAFolderNothingIsWritten() {
     QVERIFY(QDir::setCurrent(working.path()));
     {
         TMainFm window{QString()};
-        window.show();
+        QVERIFY(ShowUntilDrawn(window));
         window.FBackColor = 0x123456; // something to save
         window.SaveConfig();
         QCOMPARE(window.N3->text(), QStringLiteral("重新开始"));
@@ -845,6 +871,118 @@ void TestMainWindow::overlongMessagesAreCut() {
     window.ApplyLanguage(QStringLiteral("L"));
     QCOMPARE(window.FMsg1, QString(300, u'a'));
     QCOMPARE(window.FMsg2, QString(300, u'b'));
+}
+
+void TestMainWindow::theDigitsAreDrawnBeforeTheTextsAreRead_data() {
+    QTest::addColumn<QByteArray>("language"); // "language.ini" before the start; none when empty
+    QTest::addColumn<QString>("title");       // the window's title from it
+    QTest::addColumn<QString>("restart");     // the Restart item's caption from it
+    QTest::newRow("first run") << QByteArray() << QStringLiteral("倒计时器")
+                               << QStringLiteral("重新开始");
+    QTest::newRow("own file") << QByteArray("[简体中文]\r\nMainFm.Caption = 'Mine'\r\n"
+                                            "MainFm.N3.Caption = 'Again'\r\nMsg1 = 'Left: '\r\n")
+                              << QStringLiteral("Mine") << QStringLiteral("Again");
+}
+
+// The first paint of the digits finds the language file not yet written (a first run) and none
+// of its texts read: the window has its design title, there is no menu and no message. Right
+// after that paint all are there.
+void TestMainWindow::theDigitsAreDrawnBeforeTheTextsAreRead() {
+    QFETCH(QByteArray, language);
+    QFETCH(QString, title);
+    QFETCH(QString, restart);
+    QTemporaryDir folder;
+    const QString languageFile = folder.filePath(QStringLiteral("language.ini"));
+    if (!language.isEmpty())
+        WriteFile(languageFile, language);
+    TMainFm window(folder.path());
+    struct AtFirstPaint : QObject {
+        TMainFm *Window = nullptr;
+        QString LanguageFile;
+        int Paints = 0;
+        bool FileThere = false, MenuThere = false;
+        QString Title, Message;
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::Paint && Paints++ == 0) {
+                FileThere = QFileInfo::exists(LanguageFile);
+                MenuThere = Window->PopupMenu1 != nullptr;
+                Title = Window->windowTitle();
+                Message = Window->FMsg1;
+            }
+            return false;
+        }
+    } seen;
+    seen.Window = &window;
+    seen.LanguageFile = languageFile;
+    window.Label1->installEventFilter(&seen);
+    QVERIFY(ShowUntilDrawn(window));
+    QVERIFY(seen.Paints > 0);
+    QCOMPARE(seen.FileThere, !language.isEmpty());
+    QVERIFY(!seen.MenuThere);
+    QCOMPARE(seen.Title, QStringLiteral("计时器"));
+    QCOMPARE(seen.Message, QString());
+
+    QCOMPARE(window.windowTitle(), title);
+    QCOMPARE(window.N3->text(), restart);
+    QVERIFY(!window.FMsg1.isEmpty());
+    QCOMPARE(ReadFile(languageFile).isEmpty(), false);
+    if (language.isEmpty())
+        QCOMPARE(ReadFile(languageFile), ReadFile(EmbeddedLanguagePath()));
+}
+
+void TestMainWindow::aSaveBeforeTheFirstPaintKeepsEverything_data() {
+    QTest::addColumn<SaveComes>("when");
+    // Qt ends the program from inside when the display goes, even while the window is made.
+    QTest::newRow("before the show sequence (a lost display)") << SaveComes::BeforeTheShow;
+    QTest::newRow("a stop signal, the session's end") << SaveComes::AfterTheShow;
+    QTest::newRow("a stop signal while the GUI thread is held") << SaveComes::FromAnotherThread;
+}
+
+// The program may be told to end before its window is first drawn: the save still removes first
+// what a killed save left, keeps every setting loaded, writes what changed, and a first run still
+// leaves its language file (except from another thread, which touches the settings only).
+void TestMainWindow::aSaveBeforeTheFirstPaintKeepsEverything() {
+    QFETCH(SaveComes, when);
+    QTemporaryDir folder;
+    const QString config = folder.filePath(QStringLiteral("config.ini"));
+    WriteFile(config, "[Position]\r\nTop=50\r\nLeft=100\r\n[Time]\r\nSetTime=00:10:00\r\n"
+                      "[Language]\r\nSelect=English\r\n");
+    const QString stray = folder.filePath(QStringLiteral("config.ini.countdown-timer-aB3xY9.tmp"));
+    WriteFile(stray, "[Position]\r\nTop=");
+    TMainFm window(folder.path());
+    if (when == SaveComes::AfterTheShow)
+        window.show(); // its paint may come, but nothing after it has run yet
+    QVERIFY(!window.PopupMenu1);
+    QVERIFY(QFile::exists(stray)); // nothing needed it gone yet
+    window.FBackColor = 0x123456;
+    if (when == SaveComes::FromAnotherThread)
+        std::thread([&window] { window.saveFromAnyThread(); }).join();
+    else
+        window.SaveConfig();
+    QVERIFY(!QFile::exists(stray));
+    const QByteArray saved = ReadFile(config);
+    for (const char *line :
+         {"Top=50\r\n", "Left=100\r\n", "SetTime=00:10:00\r\n", "Select=English\r\n"})
+        QVERIFY2(saved.contains(line), saved.constData());
+    const bool onTheGuiThread = when != SaveComes::FromAnotherThread;
+    QCOMPARE(saved.contains("Color=1193046\r\n"), onTheGuiThread); // 0x123456
+    QCOMPARE(ReadFile(folder.filePath(QStringLiteral("language.ini"))),
+             onTheGuiThread ? ReadFile(EmbeddedLanguagePath()) : QByteArray());
+}
+
+// A menu asked for before the window has been drawn (the keyboard's menu key, as soon as the
+// window could have it) opens with its captions, in the selected language.
+void TestMainWindow::aMenuAskedForBeforeTheFirstPaintHasItsCaptions() {
+    QTemporaryDir folder;
+    WriteFile(folder.filePath(QStringLiteral("config.ini")), "[Language]\r\nSelect=English\r\n");
+    TMainFm window(folder.path());
+    QVERIFY(!window.PopupMenu1);
+    QKeyEvent menuKey(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(&window, &menuKey);
+    QVERIFY(window.PopupMenu1);
+    QCOMPARE(window.N3->text(), QStringLiteral("&Restart"));
+    QCOMPARE(window.FMsg1, QStringLiteral("Time left: "));
+    window.PopupMenu1->hide();
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -7,12 +7,38 @@
 class TestProgramIcon : public QObject {
     Q_OBJECT
 private slots:
+    void pixelsAreThePngs_data();
+    void pixelsAreThePngs();
     void drawsTheSizeAskedFor_data();
     void drawsTheSizeAskedFor();
     void listsTheDrawnSizes();
     void imageOfAnySize_data();
     void imageOfAnySize();
 };
+
+namespace {
+
+QImage Png(int size) {
+    return QImage(
+        QStringLiteral(":/icons/hicolor/%1x%1/apps/org.tarnovel.CountdownTimer.png").arg(size));
+}
+
+} // namespace
+
+void TestProgramIcon::pixelsAreThePngs_data() {
+    QTest::addColumn<int>("size");
+    for (const int size : {16, 22, 24, 32, 48, 64})
+        QTest::addRow("%d px", size) << size;
+}
+
+// The raw pixels the program reads are the PNG's, every one (scripts/icon-pixels.py makes them).
+void TestProgramIcon::pixelsAreThePngs() {
+    QFETCH(int, size);
+    const QImage png = Png(size);
+    QVERIFY(!png.isNull());
+    QCOMPARE(ProgramImage(size).convertToFormat(QImage::Format_ARGB32),
+             png.convertToFormat(QImage::Format_ARGB32));
+}
 
 void TestProgramIcon::drawsTheSizeAskedFor_data() {
     QTest::addColumn<int>("asked");
@@ -33,8 +59,7 @@ void TestProgramIcon::drawsTheSizeAskedFor() {
     const QImage image = ProgramIcon().pixmap(asked, asked).toImage();
     const int side = qMin(asked, 64);
     QCOMPARE(image.size(), QSize(side, side));
-    const QImage picture(
-        QStringLiteral(":/icons/hicolor/%1x%1/apps/org.tarnovel.CountdownTimer.png").arg(drawn));
+    const QImage picture = Png(drawn);
     QVERIFY(!picture.isNull());
     if (side == drawn)
         QCOMPARE(image.convertToFormat(QImage::Format_ARGB32_Premultiplied),

@@ -4,10 +4,12 @@
 #include "settings/Gb18030.h"
 #include "settings/platform/Gb18030Qt.h"
 
+#include <QList>
 #include <QSysInfo>
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include <iconv.h>
 
@@ -21,8 +23,28 @@ bool IsAscii(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-constexpr const char *Utf16 =
-    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
+// Code points, which the C library converts itself: UTF-16 would load one more module (glibc's
+// UTF-16.so) on every start that reads a GBK language file. Where wide characters are code points,
+// as the C library holds them (glibc's INTERNAL): GB18030's module writes them in one step, with
+// no 32 KB buffer between two steps.
+#ifdef __STDC_ISO_10646__
+static_assert(sizeof(wchar_t) == sizeof(char32_t), "wide characters hold every code point");
+constexpr const char *CodePoints = "WCHAR_T";
+#else
+constexpr const char *CodePoints =
+    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UCS-4LE" : "UCS-4BE";
+#endif
+
+// A surrogate without its pair: no character, which Qt's converter answers for.
+bool HasLoneSurrogate(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
 
 // One converter each way a thread, opened at first use; (iconv_t)-1 where the C library has none.
 class Converter {
@@ -86,28 +108,38 @@ bool HasMovedCode(QByteArrayView bytes) {
 } // namespace
 
 std::optional<QString> IconvGb18030::Decode(QByteArrayView bytes) {
-    thread_local Converter decoder(Utf16, "GB18030");
+    thread_local Converter decoder(CodePoints, "GB18030");
     if (!decoder.isValid() || HasMovedCode(bytes))
         return std::nullopt;
-    // No character takes fewer bytes than its UTF-16 units.
-    QString text(bytes.size(), Qt::Uninitialized);
-    size_t size = static_cast<size_t>(text.size()) * sizeof(char16_t);
+    if (bytes.isEmpty()) // no buffer to hand iconv, which takes none for a reset
+        return QString();
+    // No character takes fewer bytes than one.
+    std::vector<char32_t> codes(static_cast<size_t>(bytes.size()));
+    size_t size = codes.size() * sizeof(char32_t);
     if (!decoder.convert(bytes.data(), static_cast<size_t>(bytes.size()),
-                         reinterpret_cast<char *>(text.data()), size))
+                         reinterpret_cast<char *>(codes.data()), size))
         return std::nullopt;
-    text.truncate(static_cast<qsizetype>(size / sizeof(char16_t)));
+    codes.resize(size / sizeof(char32_t));
+    // Each code as it is: QString::fromUcs4 would drop a leading U+FEFF as a byte order mark.
+    QString text;
+    text.reserve(static_cast<qsizetype>(codes.size()));
+    for (const char32_t code : codes)
+        text += QChar::fromUcs4(code);
     return text;
 }
 
 std::optional<QByteArray> IconvGb18030::Encode(QStringView text) {
-    thread_local Converter encoder("GB18030", Utf16);
-    if (!encoder.isValid())
+    thread_local Converter encoder("GB18030", CodePoints);
+    if (!encoder.isValid() || HasLoneSurrogate(text))
         return std::nullopt;
-    // At most four bytes for each character, which is one or two UTF-16 units.
-    QByteArray bytes(text.size() * 4, Qt::Uninitialized);
+    if (text.isEmpty())
+        return QByteArray();
+    const QList<uint> codes = text.toUcs4();
+    // At most four bytes for each character.
+    QByteArray bytes(codes.size() * 4, Qt::Uninitialized);
     size_t size = static_cast<size_t>(bytes.size());
-    if (!encoder.convert(reinterpret_cast<const char *>(text.utf16()),
-                         static_cast<size_t>(text.size()) * sizeof(char16_t), bytes.data(), size))
+    if (!encoder.convert(reinterpret_cast<const char *>(codes.constData()),
+                         static_cast<size_t>(codes.size()) * sizeof(uint), bytes.data(), size))
         return std::nullopt;
     bytes.truncate(static_cast<qsizetype>(size));
     if (HasMovedCode(bytes))

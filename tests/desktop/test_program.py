@@ -24,6 +24,11 @@ def started(app, **kw):
     return a
 
 
+def written(path, timeout=5):
+    """The bytes of a file the program writes right after its window is first drawn."""
+    return wait_until(lambda: path.read_bytes() if path.exists() else None, timeout, f"{path.name} is written")
+
+
 def place(a):
     top, left = ini_value(a.config, "Position", "Top"), ini_value(a.config, "Position", "Left")
     return None if top is None else (int(left), int(top))
@@ -249,7 +254,7 @@ def crlf_lines(path):
 
 def test_settings_first_run(desktop, app):
     a = started(app)
-    assert (a.folder / "language.ini").read_bytes() == DEFAULT_LANGUAGE_FILE
+    assert written(a.folder / "language.ini") == DEFAULT_LANGUAGE_FILE
     assert not a.config.exists()
     assert a.exit(5) == 0
     assert crlf_lines(a.config)
@@ -334,7 +339,7 @@ def test_settings_read_only_places(desktop, app, tmp_path):
     a = app(folder=base / "app", prefix=as_nobody(tmp_path, base / "home", base / "home/.config"))
     a.wait_window()
     wait_until(lambda: a.at(100, 50), 5, "read-only config.ini is read")
-    assert (base / "app/language.ini").stat().st_size > 0
+    assert len(written(base / "app/language.ini")) > 0
     t = time.monotonic()
     assert a.exit(5) == 0 and time.monotonic() - t < 5
     assert (base / "app/config.ini").read_bytes() == before
@@ -352,8 +357,8 @@ def test_settings_read_only_places(desktop, app, tmp_path):
     b.wait_window()
     wait_until(b.drawn, 10, "the digits are drawn")  # a press before that may find no window yet
     user = base / "home/.config/countdown-timer"
-    assert (user / "language.ini").read_bytes() == DEFAULT_LANGUAGE_FILE
-    assert b.title() == "倒计时器"
+    assert written(user / "language.ini") == DEFAULT_LANGUAGE_FILE
+    wait_until(lambda: b.title() == "倒计时器", 5, "the title in the language's words")
     b.drag_to(100, 50)
     wait_until(lambda: b.at(100, 50), 5, "dragged to 100,50")
     assert b.exit(5) == 0
@@ -373,7 +378,7 @@ def test_settings_read_only_places(desktop, app, tmp_path):
     (base / "locked").chmod(0o555)
     d = app(folder=base / "app", prefix=as_nobody(tmp_path, base / "home", base / "locked/config"))
     d.wait_window()
-    assert d.title() == "倒计时器"
+    wait_until(lambda: d.title() == "倒计时器", 5, "the title in the language's words")
     assert d.exit(5) == 0
     assert [p.name for p in (base / "app").iterdir()] == ["countdown-timer"]
     assert not list((base / "locked").iterdir())
@@ -394,20 +399,20 @@ def test_language(desktop, app, tmp_path):
     first = started(app, folder=tmp_path / "first")
     lang = first.folder / "language.ini"
     # The file inside the program, byte for byte (its content is checked by test_language).
-    data = lang.read_bytes()
+    data = written(lang)
     assert data == DEFAULT_LANGUAGE_FILE
-    assert first.title() == "倒计时器"
+    wait_until(lambda: first.title() == "倒计时器", 5, "the title in the language's words")
     menu_zh = menu_picture_then_exit(first)
     assert ini_value(first.config, "Language", "Select") == "简体中文"
 
     english = started(app, folder=tmp_path / "en", config=b"[Language]\r\nSelect=English\r\n")
-    assert english.title() == "Countdown timer"
+    wait_until(lambda: english.title() == "Countdown timer", 5, "the title in the language's words")
     menu_en = menu_picture_then_exit(english)
     assert not same_image(menu_zh, menu_en)
     assert (english.folder / "language.ini").read_bytes() == data
 
     missing = started(app, folder=tmp_path / "missing", config=b"[Language]\r\nSelect=Klingon\r\n")
-    assert missing.title() == "Countdown timer"
+    wait_until(lambda: missing.title() == "Countdown timer", 5, "the title in the language's words")
     assert same_image(menu_picture_then_exit(missing), menu_en)
 
     own_folder = tmp_path / "own"
@@ -416,7 +421,7 @@ def test_language(desktop, app, tmp_path):
     (own_folder / "language.ini").write_bytes(own)
     o = started(app, folder=own_folder, config=b"[Language]\r\nSelect=English\r\n")
     assert (own_folder / "language.ini").read_bytes() == own
-    assert o.title() == "Countdown timer"
+    wait_until(lambda: o.title() == "Countdown timer", 5, "the title in the language's words")
     menu_own = menu_picture_then_exit(o)
     assert (own_folder / "language.ini").read_bytes() == own
     box = None
@@ -433,7 +438,7 @@ def test_language(desktop, app, tmp_path):
     ).encode("utf-8") + b"\r\n"
     (fr_folder / "language.ini").write_bytes(fr)
     f = started(app, folder=fr_folder, config="[Language]\r\nSelect=Français\r\n".encode("utf-8"))
-    assert f.title() == "Compte à rebours"
+    wait_until(lambda: f.title() == "Compte à rebours", 5, "the title in the language's words")
     assert not same_image(menu_picture_then_exit(f), menu_en)
     assert (fr_folder / "language.ini").read_bytes() == fr
     assert ini_value(f.config, "Language", "Select") == "Français"
