@@ -423,6 +423,17 @@ def hog(core):
     return subprocess.Popen([sys.executable, "-c", "while True: pass"], preexec_fn=on_core(core))
 
 
+def installed_copy(path, work):
+    """A copy of the program at `path` stripped of its debug information, as the package ships
+    it (the copy's own folder holds nothing else)."""
+    folder = os.path.join(work, "installed", os.path.basename(path))
+    os.makedirs(folder, exist_ok=True)
+    copy = os.path.join(folder, os.path.basename(path))
+    subprocess.run(["objcopy", "--strip-debug", "--remove-section=.comment", path, copy],
+                   check=True)
+    return copy
+
+
 def drop_page_cache():
     """Every clean file page out of memory (root only): the next start reads from disk."""
     try:
@@ -645,8 +656,15 @@ def run(options, work, desktops, env_with, env_without, notices, shared_pids):
     aux = desktops["aux"]
     everyone = []
 
+    # Both programs run as they are installed, without their debug information: a build's
+    # program carries 17 MiB of it, and reading past its code into it made a cold start of the
+    # build 8 ms slower than the packaged program's. Callgrind names functions from it.
+    installed = {kind: installed_copy(path, work) for kind, path in
+                 (("ours", options.exe), ("floor", options.floor))}
+
     def ours(name, desktop, env=env_with, **kwargs):
-        copy = Ours(options.exe, work, name, desktop, env, **kwargs)
+        exe = options.exe if name == "callgrind" else installed["ours"]
+        copy = Ours(exe, work, name, desktop, env, **kwargs)
         everyone.append(copy)
         return copy
 
@@ -656,7 +674,8 @@ def run(options, work, desktops, env_with, env_without, notices, shared_pids):
         if kind == "ours":
             started = probe.start(core.get(kind), prefix)
             return probe.process, started
-        args = ([options.floor, str(counting or 36000)] if kind == "floor" else
+        floor = options.floor if prefix else installed["floor"]  # prefix: under callgrind
+        args = ([floor, str(counting or 36000)] if kind == "floor" else
                 ["kteatime", "--time", "3600", "--name", "bench"] if counting else ["kteatime"])
         started = now()
         process = subprocess.Popen([*prefix, *args], env=desktop.env(env_with), stdin=stdin,
