@@ -35,17 +35,6 @@ constexpr const char *CodePoints =
     QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UCS-4LE" : "UCS-4BE";
 #endif
 
-// A surrogate without its pair: no character, which Qt's converter answers for.
-bool HasLoneSurrogate(QStringView text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            return true;
-    }
-    return false;
-}
-
 // One converter each way a thread, opened at first use; (iconv_t)-1 where the C library has none.
 class Converter {
 public:
@@ -130,7 +119,8 @@ std::optional<QString> IconvGb18030::Decode(QByteArrayView bytes) {
 
 std::optional<QByteArray> IconvGb18030::Encode(QStringView text) {
     thread_local Converter encoder("GB18030", CodePoints);
-    if (!encoder.isValid() || HasLoneSurrogate(text))
+    // A surrogate without its pair is no character: Qt's converter answers for it.
+    if (!encoder.isValid() || !text.isValidUtf16())
         return std::nullopt;
     if (text.isEmpty())
         return QByteArray();
