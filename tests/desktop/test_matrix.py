@@ -140,6 +140,7 @@ def test_drag_past_an_edge_ends_on_screen_and_is_saved(desktop, app, edge):
         return gy + gh >= desktop.workarea()[1] + desktop.workarea()[3] - 40
 
     moved = poll(lambda: a.on_screen() and at_the_edge() and _settled(a), 10)
+    _wait_saved_where_it_stands(desktop, a)
     desktop.screenshot(f"dragged-past-{edge}")
     gx, gy, gw, gh = a.geometry()
     assert moved, f"let go past the {edge} edge: window at {gx},{gy} {gw}x{gh}, screen " \
@@ -164,11 +165,19 @@ def test_drag_with_a_pause_ends_where_it_is_let_go(desktop, app):
     finally:
         desktop.release()
     moved = poll(lambda: a.on_screen() and a.geometry()[0] <= 5 and _settled(a), 10)
+    _wait_saved_where_it_stands(desktop, a)
     desktop.screenshot("dragged-with-a-pause")
     gx, gy, gw, gh = a.geometry()
     assert moved, f"let go past the left edge after a pause: window at {gx},{gy} {gw}x{gh}"
     assert a.exit() == 0
     assert saved_place(a) == in_qt(desktop, gx, gy), f"saved {saved_place(a)}, on screen {gx},{gy}"
+
+
+def _wait_saved_where_it_stands(desktop, a):
+    """Waits for the end of the program's own work after a drag: it keeps the window on screen
+    and saves that place. Near the edge the window may look still for a moment before that last
+    move on a busy machine, and a click taken from where it stood then misses it."""
+    poll(lambda: saved_place(a) == in_qt(desktop, *a.geometry()[:2]) and _settled(a), 5)
 
 
 def _settled(a):
