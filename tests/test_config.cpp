@@ -6,6 +6,7 @@
 #include "settings/ProfileLock.h"
 #include "settings/TextEncoding.h"
 #include "settings/UserConfigFolder.h"
+#include "tests/ChildLine.h"
 #include "tests/FileSizeLimit.h"
 
 #include <QCoreApplication>
@@ -80,10 +81,17 @@ QByteArray Gbk(const QString &text) {
 }
 
 // Another copy of the program, started with `arguments`, once it has said `line`.
+// Starts a copy and waits for its first line; says what came instead of the line expected.
 bool StartCopy(QProcess &copy, const QStringList &arguments, const QByteArray &line) {
     copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     copy.start(QStringLiteral(PROFILE_COPY), arguments);
-    return copy.waitForStarted() && copy.waitForReadyRead() && copy.readLine().trimmed() == line;
+    const QByteArray read = FirstLineOf(copy);
+    if (read == line)
+        return true;
+    qWarning("profile_copy %s: read \"%s\", state %d, error \"%s\", exit code %d",
+             qPrintable(arguments.join(QLatin1Char(' '))), read.toHex(' ').constData(),
+             int(copy.state()), qPrintable(copy.errorString()), copy.exitCode());
+    return false;
 }
 
 QStringList FilesIn(const QString &folder) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "program/SingleInstance.h"
+#include "tests/ChildLine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,8 +90,7 @@ void TestSingleInstance::aPlaceLeftByAKilledCopyIsTakenOver() {
     QProcess killed;
     killed.start(QCoreApplication::applicationFilePath(),
                  {QString::fromLatin1(HoldArgument), folder.path()});
-    QVERIFY(killed.waitForReadyRead(10000));
-    QCOMPARE(killed.readAll().trimmed(), QByteArray("held"));
+    QCOMPARE(FirstLineOf(killed), QByteArray("held"));
     QVERIFY(StartElsewhere(folder.path())); // it runs and is told
     killed.kill();
     QVERIFY(killed.waitForFinished(10000));
