@@ -33,6 +33,19 @@ bool IsTemporaryName(const QString &name, const QString &prefix) {
            name.startsWith(prefix) && name.endsWith(TemporarySuffix);
 }
 
+// Writes all of `bytes`; the reason when it cannot. A write that the disk cuts short (full, or
+// the file at its size limit) counts only what went, with no reason: the rest, tried again, fails
+// at once with the system's own ("No space left on device").
+QString WriteWhole(QFile &file, QByteArrayView bytes) {
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.data() + written, bytes.size() - written);
+        if (count <= 0)
+            return file.errorString();
+        written += count;
+    }
+    return {};
+}
+
 } // namespace
 
 QString ReplacedFile(const QString &path) {
@@ -70,9 +83,9 @@ QString ReplaceFile(const QString &path, QByteArrayView bytes) {
     }
     if (!temporary.isOpen())
         return temporary.errorString();
-    const QString failure = temporary.write(bytes.data(), bytes.size()) == bytes.size()
-                                ? CommitFile(temporary, target)
-                                : temporary.errorString();
+    QString failure = WriteWhole(temporary, bytes);
+    if (failure.isEmpty())
+        failure = CommitFile(temporary, target);
     if (!failure.isEmpty()) {
         temporary.close();
         QFile::remove(temporary.fileName());

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <array>
+#include <cerrno>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -425,7 +426,14 @@ void TestConfig::saveOnAFullDiskKeepsTheOldFile() {
     {
         const FileSizeLimit limit(rlim_t(room < 0 ? needed - 1 : room));
         QVERIFY(limit.IsActive());
-        QVERIFY_THROWS_EXCEPTION(IniWriteError, SaveConfigFile(Path(), values));
+        // The reason is the system's, also when part of the file went before the disk was full.
+        try {
+            SaveConfigFile(Path(), values);
+            QFAIL("the save did not fail");
+        } catch (const IniWriteError &error) {
+            QVERIFY2(QString::fromLocal8Bit(error.what()).endsWith(qt_error_string(EFBIG)),
+                     error.what());
+        }
     }
     QCOMPARE(QFile::exists(Path()), !before.isNull());
     QCOMPARE(Read(), before.isNull() ? QByteArray() : before);
