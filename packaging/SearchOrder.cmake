@@ -14,12 +14,18 @@ function(countdown_search_lowest_first target)
     if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
         return()
     endif()
+    # The C library's file itself: libc.so is a linker script, whose library ld names later.
+    # Where there is no glibc (musl), the C library keeps its place.
+    find_library(COUNTDOWN_GLIBC NAMES libc.so.6)
+    set(c_library)
+    if(COUNTDOWN_GLIBC)
+        set(c_library "${COUNTDOWN_GLIBC}")
+    endif()
     # Before the program's own objects: the first shared libraries on the command line are the
-    # first the program names (libc.so itself is a linker script, which ld names later: the
-    # library file instead). --no-as-needed, as nothing refers to them yet at that point.
+    # first the program names. --no-as-needed, as nothing refers to them yet at that point.
     target_link_options(${target} BEFORE PRIVATE
         "LINKER:--push-state,--no-as-needed"
-        -l:libc.so.6 -lstdc++
+        ${c_library} -lstdc++
         "$<TARGET_LINKER_FILE:Qt6::Core>"
         "$<TARGET_LINKER_FILE:Qt6::Gui>"
         "$<TARGET_LINKER_FILE:Qt6::Widgets>"
