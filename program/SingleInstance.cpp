@@ -4,6 +4,7 @@
 #include "values/ProgramNames.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,17 @@ bool TakeLock(QLockFile &lock) {
     if (lock.error() != QLockFile::LockFailedError || lock.getLockInfo(nullptr, nullptr, nullptr))
         return false;
     return lock.removeStaleLockFile() && lock.tryLock(0);
+}
+
+// The call file, made if missing, its time set an hour back. Windows' watcher sees a change to
+// a file only in its time (to the millisecond) and modes: a call in the same tick of the clock as
+// the file's making would leave both as they were, and go unheard.
+bool MakeCallFile(const QString &path) {
+    QFile call(path);
+    if (!call.open(QIODevice::Append))
+        return false;
+    call.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFile::FileModificationTime);
+    return true;
 }
 
 } // namespace
@@ -85,7 +97,7 @@ bool SingleInstance::listen(std::function<void()> comeForward) {
     // The user's alone: nobody else calls this timer forward or takes its place.
     QFile::setPermissions(m_place, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString call = callPath();
-    if (!QFile::exists(call) && !QFile(call).open(QIODevice::WriteOnly))
+    if (!MakeCallFile(call))
         return false;
     // Watched before the lock is taken, so that no start that finds the lock goes unheard.
     auto *watcher = new QFileSystemWatcher({call}, this);
@@ -99,7 +111,7 @@ bool SingleInstance::listen(std::function<void()> comeForward) {
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this, call, comeForward] {
         // A file taken away (a clean-up of temporary files) is made again and watched on.
         if (!QFile::exists(call)) {
-            QFile(call).open(QIODevice::WriteOnly);
+            MakeCallFile(call);
             m_watcher->addPath(call);
             return;
         }

@@ -3,6 +3,7 @@
 #include "tests/ChildLine.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,13 +36,21 @@ bool StartElsewhere(const QString &folder) {
 // A place nobody holds: the next start finds nobody, takes the place, and is told of the start
 // after it.
 bool TheNextStartRunsAndHearsTheOneAfter(const QString &folder) {
-    if (StartElsewhere(folder))
+    const auto failed = [](const char *step) {
+        qWarning("%s", step);
         return false;
+    };
+    if (StartElsewhere(folder))
+        return failed("the next start found the place held");
     SingleInstance next(folder);
     int forward = 0;
-    if (!next.listen([&forward] { ++forward; }) || !StartElsewhere(folder))
-        return false;
-    return QTest::qWaitFor([&forward] { return forward == 1; });
+    if (!next.listen([&forward] { ++forward; }))
+        return failed("the next start could not take the place");
+    if (!StartElsewhere(folder))
+        return failed("the start after it found nobody");
+    if (!QTest::qWaitFor([&forward] { return forward == 1; }))
+        return failed("the next start did not hear the one after it");
+    return true;
 }
 
 // The program this test is, started with these words, takes the place for a folder and runs on.
@@ -57,6 +66,7 @@ private slots:
     void aPlaceLeftByAKilledCopyIsTakenOver();
     void aLockCutShortByAPowerCutIsTakenOver_data();
     void aLockCutShortByAPowerCutIsTakenOver();
+    void aCallInTheTickOfTheStartIsHeard();
     void anOrdinaryEndLeavesNothingBehind();
     void noFolderKeepsNoPlace();
     void thePlaceIsTheUsersAlone();
@@ -119,6 +129,20 @@ void TestSingleInstance::aLockCutShortByAPowerCutIsTakenOver() {
     QVERIFY(left.open(QIODevice::WriteOnly) && left.write(lock) == lock.size());
     left.close();
     QVERIFY(TheNextStartRunsAndHearsTheOneAfter(folder.path()));
+}
+
+// Windows' watcher sees a call only when the call file's time (to the millisecond) moves: one
+// made in the same tick of the clock as the timer's start would not move it. The file is given a
+// time long past, which any call moves.
+void TestSingleInstance::aCallInTheTickOfTheStartIsHeard() {
+    QTemporaryDir folder;
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    SingleInstance running(folder.path());
+    QVERIFY(running.listen([] {}));
+    const QFileInfo call(SingleInstance::placeFolder(folder.path()) +
+                         QStringLiteral("/come-forward"));
+    QVERIFY2(call.lastModified().toUTC() < start.addSecs(-60),
+             qPrintable(call.lastModified().toUTC().toString(Qt::ISODateWithMs)));
 }
 
 void TestSingleInstance::anOrdinaryEndLeavesNothingBehind() {
