@@ -23,5 +23,8 @@ awk '
             printf "%s", why[name]
             n++
         }
-        if (n) print n " test(s) FLAKY: each is a fault until its cause is known"
+        if (n) {
+            print n " test(s) FLAKY: each is a fault until its cause is known"
+            print "(a desktop test'"'"'s first run keeps its screenshots and logs in build/tests/desktop/artifacts/DESKTOP.before)"
+        }
     }' "$1"

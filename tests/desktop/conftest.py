@@ -101,14 +101,23 @@ def program(request):
 _FAILED_TO_START = {}
 
 
+def _emptied(folder):
+    """`folder`, made anew for this run; the run before's stays beside it as `NAME.before`, so
+    that a test that failed and then passed when run again keeps its failure's screenshots."""
+    before = folder.with_name(folder.name + ".before")
+    shutil.rmtree(before, ignore_errors=True)
+    if folder.exists():
+        folder.rename(before)
+    return folder
+
+
 @pytest.fixture(scope="session")
 def desktop(request, artifacts_root):
     name = request.param
     if name in _FAILED_TO_START:
         pytest.fail(f"{name} did not start: {_FAILED_TO_START[name]}")
-    shutil.rmtree(artifacts_root / name, ignore_errors=True)
     try:
-        desk = registry.make_desktop(name, artifacts_root / name)
+        desk = registry.make_desktop(name, _emptied(artifacts_root / name))
     except BaseException as e:
         _FAILED_TO_START[name] = e
         raise
@@ -119,8 +128,7 @@ def desktop(request, artifacts_root):
 @pytest.fixture
 def fresh_desktop(request, artifacts_root):
     name = request.param
-    folder = artifacts_root / f"{name}-{request.node.originalname}"
-    shutil.rmtree(folder, ignore_errors=True)
+    folder = _emptied(artifacts_root / f"{name}-{request.node.originalname}")
     desk = registry.make_desktop(name, folder)
     yield desk
     desk.stop()

@@ -185,8 +185,12 @@ def test_dialogs_open_whole_on_the_timers_monitor(desktop, app):
             wid = wait_until(lambda: a.dialog(caption), 10, f"the {caption} dialog is shown")
             wait_until(lambda: desktop.frame_rect(wid, caption), 5, "the dialog's frame")
 
+            seen = []  # where the frame stood, each place once, for a failure's message
+
             def whole_at_home():
                 frame = desktop.frame_rect(wid, caption)
+                if frame and (not seen or seen[-1] != frame):
+                    seen.append(frame)
                 return frame and home is not None and contains(found[home], logical(desktop, frame)) \
                     and still(lambda: desktop.frame_rect(wid, caption))
 
@@ -194,7 +198,8 @@ def test_dialogs_open_whole_on_the_timers_monitor(desktop, app):
             rect = logical(desktop, desktop.frame_rect(wid, caption))
             desktop.screenshot(f"{caption.replace(' ', '-').lower()}-timer-at-{timer[0]}-{timer[1]}")
             if home is None or not contains(found[home], rect):
-                failures.append(f"{caption} with the timer at {timer}: frame {rect}")
+                failures.append(f"{caption} with the timer at {timer}: frame {rect} "
+                                f"(in turn at {seen[-8:]}; the timer now at {place(desktop, a)})")
             desktop.key("Escape")
             wait_until(lambda: a.dialog(caption) is None, 5, f"the {caption} dialog closes")
     assert not failures, "; ".join(failures) + f"; monitors {found}"
