@@ -252,7 +252,6 @@ void TMainFm::completeStartUp() {
     if (m_startUpComplete)
         return;
     m_startUpComplete = true;
-    writeLanguageFile();
     {
         const std::lock_guard saving(m_saveLock);
         removeLeftTemporaries();

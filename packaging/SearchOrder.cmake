@@ -13,6 +13,13 @@
 # ELF platforms only; elsewhere a no-op.
 include(CheckCXXSourceCompiles)
 
+# <result> := whether the preprocessor expression <condition> holds for the C++ compiler, its
+# headers included (cached, as any check).
+function(countdown_compiler_has result condition)
+    check_cxx_source_compiles(
+        "#include <cstddef>\n#if !(${condition})\n#error\n#endif\nint main() {}" ${result})
+endfunction()
+
 function(countdown_search_lowest_first target)
     if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
         return()
@@ -20,12 +27,8 @@ function(countdown_search_lowest_first target)
     # The C library only from glibc 2.34 on, which holds the thread functions itself: before, its
     # stand-ins for them must come after libpthread. By its file, as the compiler finds it:
     # libc.so is a linker script, whose library ld names later.
-    check_cxx_source_compiles([[
-        #include <cstddef>
-        #if !defined(__GLIBC__) || __GLIBC__ < 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ < 34)
-        #error glibc before 2.34, or none
-        #endif
-        int main() {}]] COUNTDOWN_GLIBC_HOLDS_THREADS)
+    countdown_compiler_has(COUNTDOWN_GLIBC_HOLDS_THREADS
+        "defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))")
     set(c_library)
     if(COUNTDOWN_GLIBC_HOLDS_THREADS)
         execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.so.6
@@ -35,12 +38,7 @@ function(countdown_search_lowest_first target)
         endif()
     endif()
     # The C++ library only when it is GNU's (not with clang's libc++).
-    check_cxx_source_compiles([[
-        #include <cstddef>
-        #ifndef __GLIBCXX__
-        #error not libstdc++
-        #endif
-        int main() {}]] COUNTDOWN_USES_LIBSTDCXX)
+    countdown_compiler_has(COUNTDOWN_USES_LIBSTDCXX "defined(__GLIBCXX__)")
     set(cxx_library)
     if(COUNTDOWN_USES_LIBSTDCXX)
         set(cxx_library -lstdc++)
