@@ -280,6 +280,7 @@ void TMainFm::removeLeftTemporaries() {
 }
 
 void TMainFm::ApplyDisplaySettings() {
+    const QString counted = Label1->text();
     Label1->setText(SampleDigits);
     // The digits fit the monitor the window stands on, or is to open on.
     const QScreen *screen =
@@ -298,7 +299,9 @@ void TMainFm::ApplyDisplaySettings() {
     Panel1->fitAround(Label1);
     setFixedSize(Panel1->size());
     showCountingState();
-    Label1->setText(FormatDigits(FCountdown.FSetTime));
+    // The start time, which the show's restart counts down from; a show that keeps the count
+    // (another start, a tray that went) keeps the digits it counted to.
+    Label1->setText(m_keepCountAtShow ? counted : FormatDigits(FCountdown.FSetTime));
     m_placement->keepOnScreenAfterResize();
 }
 

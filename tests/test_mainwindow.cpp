@@ -12,6 +12,7 @@
 #include "language/LanguageFile.h"
 #include "settings/Gb18030.h"
 #include "tests/FirstPaint.h"
+#include "values/DateTimeText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -326,16 +327,20 @@ void TestMainWindow::theNoticesActionsRestartAndShow() {
     QVERIFY(w->isVisible());
 }
 
-// Another start of the program asks for this timer: it comes back with its count where it was.
+// Another start of the program asks for this timer: it comes back with its count where it was,
+// and its digits show that count, not the start time.
 void TestMainWindow::anotherStartBringsTheTimerForward() {
     const auto w = ShownWindow(10);
     Tick(*w, 3);
     w->N13Click();
     Tick(*w, 2);
+    const QString counted = w->Label1->text();
+    QVERIFY(counted != FormatDigits(w->FCountdown.FSetTime));
     w->bringForward();
     QVERIFY(w->isVisible());
     QCOMPARE(w->FCountdown.FRemaining, OnAnchorDay(5));
     QVERIFY(w->Timer1->isActive());
+    QCOMPARE(w->Label1->text(), counted);
 }
 
 void TestMainWindow::pauseAndResumeShowTheState_data() {
